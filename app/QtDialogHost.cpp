@@ -1,0 +1,83 @@
+#include "app/QtDialogHost.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(DialogHost::Icon icon) {
+    switch (icon) {
+    case DialogHost::Icon::Information:
+        return QMessageBox::Information;
+    case DialogHost::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case DialogHost::Icon::Critical:
+        return QMessageBox::Critical;
+    case DialogHost::Icon::Question:
+        return QMessageBox::Question;
+    case DialogHost::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQtButtons(DialogHost::Buttons buttons) {
+    switch (buttons) {
+    case DialogHost::Buttons::OKCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case DialogHost::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case DialogHost::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case DialogHost::Buttons::OK:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+DialogHost::Answer FromQtButton(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return DialogHost::Answer::Yes;
+    case QMessageBox::No:
+        return DialogHost::Answer::No;
+    case QMessageBox::Cancel:
+        return DialogHost::Answer::Cancel;
+    default:
+        return DialogHost::Answer::OK;
+    }
+}
+
+} // namespace
+
+DialogHost::Answer QtDialogHost::Message(const QString& text, const QString& title, Icon icon,
+                                         Buttons buttons) {
+    // Qt lays lines out on "\n"; the program's messages are joined with "\r\n".
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(ToQtIcon(icon), title, shown, ToQtButtons(buttons), QApplication::activeWindow());
+    return FromQtButton(box.exec());
+}
+
+std::optional<QString> QtDialogHost::InputBox(const QString& prompt, const QString& title,
+                                              const QString& defaultText) {
+    bool accepted = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogHost::OpenFileName(const QString& title, const QString& startPath, const QString& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startPath, filter);
+}
+
+void QtDialogHost::SetBusy(bool busy) {
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

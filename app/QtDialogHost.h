@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/DialogHost.h"
+
+// The dialog host of a real run: Qt message boxes, input dialogs and file dialogs
+// over the active window.
+class QtDialogHost : public DialogHost {
+public:
+    Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    void SetBusy(bool busy) override;
+};

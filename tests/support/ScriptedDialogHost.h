@@ -1,0 +1,46 @@
+#pragma once
+
+#include "app/DialogHost.h"
+
+#include <QList>
+#include <QQueue>
+
+// A dialog host for tests: records everything that would have been shown and
+// answers from a script (OK, or the queued answers in order). Installs itself
+// for its lifetime.
+class ScriptedDialogHost : public DialogHost {
+public:
+    struct Shown {
+        QString Kind; // "message", "input" or "file"
+        QString Text;
+        QString Title;
+        Icon IconShown = Icon::None;
+        Buttons ButtonsShown = Buttons::OK;
+    };
+
+    ScriptedDialogHost();
+    ~ScriptedDialogHost() override;
+
+    Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override;
+    QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    void SetBusy(bool busy) override;
+
+    // Answers for the next message boxes; when none is queued a box answers OK
+    // (or Yes where there is no OK button).
+    QQueue<Answer> Answers;
+    // Answers for input boxes; std::nullopt cancels. Empty queue cancels.
+    QQueue<std::optional<QString>> InputAnswers;
+    // Answers for file dialogs; empty queue cancels.
+    QQueue<QString> FileAnswers;
+
+    QList<Shown> ShownDialogs;
+    int BusyDepth = 0;
+    int BusyCalls = 0;
+
+    // Messages only, in order.
+    QList<Shown> Messages() const;
+    QStringList MessageTexts() const;
+    void Clear() { ShownDialogs.clear(); }
+};
