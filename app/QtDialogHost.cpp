@@ -1,5 +1,6 @@
 #include "app/QtDialogHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -50,6 +51,18 @@ DialogHost::Answer FromQtButton(int button) {
     }
 }
 
+// The program's users have always read these captions; Qt's own Czech
+// translation words Cancel differently.
+void SetCzechCaptions(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const char*> captions[] = {{QMessageBox::Ok, "OK"},
+                                                                            {QMessageBox::Yes, "Ano"},
+                                                                            {QMessageBox::No, "Ne"},
+                                                                            {QMessageBox::Cancel, "Storno"}};
+    for (const auto& [button, caption] : captions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(caption));
+}
+
 } // namespace
 
 DialogHost::Answer QtDialogHost::Message(const QString& text, const QString& title, Icon icon,
@@ -58,6 +71,7 @@ DialogHost::Answer QtDialogHost::Message(const QString& text, const QString& tit
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(ToQtIcon(icon), title, shown, ToQtButtons(buttons), QApplication::activeWindow());
+    SetCzechCaptions(box);
     return FromQtButton(box.exec());
 }
 

@@ -1,19 +1,220 @@
 #include "sysdb/CSysDatabase.h"
 
+#include "app/CApplication.h"
+#include "app/CSetting.h"
+#include "app/DialogHost.h"
+#include "app/StringTable.h"
+#include "app/mGlobFc.h"
+#include "sysdb/Connection.h"
+#include "sysdb/DbError.h"
+#include "sysdb/Recordset.h"
+
+#include <limits>
+
+using mGlobFc::LineBreak;
+
+namespace {
+
+const QString AppNameProperty = QStringLiteral("AppName");
+const QString ExpectedAppName = QStringLiteral("Lumiskop.1");
+const QString VersionProperty = QStringLiteral("DBVersion");
+const QString LastIDProperty = QStringLiteral("LastID");
+const QString AdminName = QStringLiteral("Admin");
+const QString UserNameField = QStringLiteral("UserName");
+const QString UserIDField = QStringLiteral("UserID");
+const QString PasswordField = QStringLiteral("Password");
+const QString PropertyValueField = QStringLiteral("PropertyValue");
+const QString WarningTitle = QStringLiteral("Pozor!");
+const QString InputTitle = QStringLiteral("Chybný vstup...");
+
+// The error number the program has always shown for an arithmetic overflow.
+constexpr qint32 OverflowError = 6;
+
+void CloseIfOpen(Recordset* recordset) {
+    if (recordset && recordset->State() == adStateOpen)
+        recordset->Close();
+}
+
+} // namespace
+
+CSysDatabase::CSysDatabase(QObject* parent)
+    : QObject(parent), connection_(std::make_unique<Connection>()),
+      rsProperties_(std::make_unique<Recordset>()), rsUsers_(std::make_unique<Recordset>()),
+      rsLastID_(std::make_unique<Recordset>()) {
+    emit ChangeInit(false);
+}
+
+CSysDatabase::~CSysDatabase() {
+    emit ChangeInit(false);
+    CloseAll();
+}
+
+bool CSysDatabase::IsOpen() const {
+    return status_ != NotOpened && status_ != NotOpenable && status_ != WrongVersion;
+}
+
+void CSysDatabase::CloseAll() {
+    CloseIfOpen(rsLastID_.get());
+    CloseIfOpen(rsUsers_.get());
+    CloseIfOpen(rsProperties_.get());
+    if (connection_->State() == adStateOpen)
+        connection_->Close();
+}
+
+void CSysDatabase::SwitchShowErrorOn() {
+    if (application_)
+        application_->setShowError(true);
+    else
+        mGlobFc::SetShowError(true);
+}
+
+QString CSysDatabase::DatabasePath() const {
+    return setting_ ? setting_->DatabaseFile() : QString();
+}
+
 bool CSysDatabase::Init(CApplication* application) {
-    if (application)
+    status_ = NotOpenable;
+    if (application) {
         application_ = application;
-    status_ = -1;
-    return application_ != nullptr;
+        setting_ = application->Setting();
+    } else if (!application_) {
+        return false;
+    }
+    if (!setting_ || setting_->Status() != CSetting::Valid)
+        return false;
+    if (IsLoggedIn())
+        LogOut();
+    emit ChangeInit(false);
+    CloseAll();
+    try {
+        connection_->setConnectionString(setting_->ConnectionString());
+        connection_->Open();
+        rsProperties_->Open(QStringLiteral("SELECT * FROM TProperties"), connection_.get(), adOpenStatic,
+                            adLockPessimistic);
+        if (PropertyValue(AppNameProperty).toUpper() != ExpectedAppName.toUpper()) {
+            ReportDamagedCatalogue(nullptr);
+            return false;
+        }
+        if (!CheckVersion())
+            return false;
+        OpenCatalogue();
+    } catch (const DbError& error) {
+        ReportDamagedCatalogue(&error.Info());
+        return false;
+    }
+    status_ = Ready;
+    emit ChangeInit(true);
+    return true;
+}
+
+bool CSysDatabase::CheckVersion() {
+    const QString found = PropertyValue(VersionProperty);
+    if (found == Version())
+        return true;
+    SwitchShowErrorOn();
+    DialogHost::Current().Message(QStringLiteral("Neplatná verze databázového souboru...") + LineBreak +
+                                      DatabasePath() + LineBreak + LineBreak +
+                                      QStringLiteral("Aplikace očekává verzi '") + Version() +
+                                      QStringLiteral("', kdežto databázový soubor je verze '") + found +
+                                      QStringLiteral("'.") + LineBreak + LineBreak,
+                                  QStringLiteral("Neplatná verze databázového souboru"),
+                                  DialogHost::Icon::Exclamation, DialogHost::Buttons::OK);
+    status_ = WrongVersion;
+    return false;
+}
+
+void CSysDatabase::OpenCatalogue() {
+    minIDRecord_ = IntegerProperty(QStringLiteral("minID"));
+    maxIDRecord_ = IntegerProperty(QStringLiteral("MaxID"));
+    guarantee_ = PropertyValue(QStringLiteral("Guarantee"));
+
+    // The criterion is a constant of the program, never user text.
+    rsLastID_->Open(QStringLiteral("SELECT * FROM TProperties WHERE TProperties.Name = '") + LastIDProperty +
+                        QStringLiteral("'"),
+                    connection_.get(), adOpenKeyset, adLockPessimistic);
+    bool isNumber = false;
+    lastID_ = rsLastID_->Value(PropertyValueField).toString().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        throw DbError(DbError::TypeConversion,
+                      QStringLiteral("Vlastnost databáze 'LastID' není celé číslo."));
+
+    rsUsers_->Open(QStringLiteral("SELECT * FROM TUsers"), connection_.get(), adOpenStatic,
+                   adLockPessimistic);
+    rsUsers_->MoveFirst();
+    if (!rsUsers_->Find(UserNameField, AdminName))
+        throw DbError(DbError::NoCurrentRow, QStringLiteral("V databázi chybí uživatel 'Admin'."));
+    adminID_ = rsUsers_->Value(UserIDField).toInt();
+}
+
+QString CSysDatabase::PropertyValue(const QString& name) {
+    rsProperties_->MoveFirst();
+    if (!rsProperties_->Find(QStringLiteral("Name"), name))
+        throw DbError(DbError::NoCurrentRow, QStringLiteral("V databázi chybí vlastnost '%1'.").arg(name));
+    return rsProperties_->Value(PropertyValueField).toString();
+}
+
+qint32 CSysDatabase::IntegerProperty(const QString& name) {
+    bool isNumber = false;
+    const qint32 value = PropertyValue(name).trimmed().toInt(&isNumber);
+    if (!isNumber)
+        throw DbError(DbError::TypeConversion,
+                      QStringLiteral("Vlastnost databáze '%1' není celé číslo.").arg(name));
+    return value;
+}
+
+void CSysDatabase::ReportDamagedCatalogue(const ErrorInfo* error) {
+    SwitchShowErrorOn();
+    const QString text = QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+                         QStringLiteral("není platná nebo je jinak poškozená.");
+    if (error)
+        mGlobFc::ReportError(*error, text);
+    else
+        DialogHost::Current().Message(text, QStringLiteral("Neplatná nebo jinak poškozená databáze..."),
+                                      DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+    status_ = NotOpenable;
+}
+
+bool CSysDatabase::FindUser(const QString& name, qint32 id) {
+    rsUsers_->MoveFirst();
+    if (id < 1)
+        return rsUsers_->Find(UserNameField, name);
+    return rsUsers_->Find(UserIDField, id);
+}
+
+bool CSysDatabase::PasswordMatches(const QVariant& stored, const QString& typed) {
+    // A user added without a password is admitted with the empty password only;
+    // any other password would let anybody in under that name.
+    if (stored.isNull())
+        return typed.isEmpty();
+    return stored.toString() == setting_->CryptText(typed);
 }
 
 bool CSysDatabase::LogIn(const QString& UserName, qint32 UserID, const QString& Password) {
-    Q_UNUSED(UserID);
-    Q_UNUSED(Password);
-    if (UserName.isEmpty())
+    if (!IsOpen())
         return false;
-    activeUserName_ = UserName;
+    if (UserName.isEmpty() && UserID == -1)
+        return false;
+    try {
+        if (!FindUser(UserName, UserID)) {
+            mGlobFc::ShowWarning(QStringLiteral("Neplatné uživatelské jméno!"), InputTitle);
+            status_ = UserOperationFailed;
+            return false;
+        }
+        if (!PasswordMatches(rsUsers_->Value(PasswordField), Password)) {
+            status_ = PasswordCheckFailed;
+            mGlobFc::ShowWarning(QStringLiteral("Neplatné heslo!"), InputTitle);
+            return false;
+        }
+        activeUserName_ = rsUsers_->Value(UserNameField).toString();
+        activeUserID_ = rsUsers_->Value(UserIDField).toInt();
+    } catch (const DbError& error) {
+        status_ = UserOperationFailed;
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Přihlášení se nezdařilo!"));
+        return false;
+    }
+    setting_->setLastUserName(activeUserName_);
     state_ = -1;
+    status_ = Ready;
     emit LogChange(true);
     return true;
 }
@@ -24,7 +225,159 @@ bool CSysDatabase::LogOut() {
     if (cancel)
         return false;
     activeUserName_.clear();
+    activeUserID_ = 0;
     state_ = 0;
     emit LogChange(false);
     return true;
+}
+
+QString CSysDatabase::UserName(qint32 ID) {
+    if (!IsOpen() || ID < 1)
+        return {};
+    try {
+        if (FindUser(QString(), ID))
+            return rsUsers_->Value(UserNameField).toString();
+    } catch (const DbError&) {
+    }
+    return {};
+}
+
+qint32 CSysDatabase::UserID(const QString& Name) {
+    if (!IsOpen() || Name.isEmpty())
+        return 0;
+    try {
+        if (FindUser(Name, 0))
+            return rsUsers_->Value(UserIDField).toInt();
+    } catch (const DbError&) {
+    }
+    return 0;
+}
+
+qint32 CSysDatabase::AddUser(const QString& UserName) {
+    if (!IsOpen() || !IsLoggedIn() || UserName.isEmpty())
+        return 0;
+    try {
+        if (FindUser(UserName, 0)) {
+            status_ = UserOperationFailed;
+            mGlobFc::ShowWarning(QStringLiteral("Uživatel se jménem '") +
+                                     rsUsers_->Value(UserNameField).toString() +
+                                     QStringLiteral("' již existuje!"),
+                                 WarningTitle);
+            return 0;
+        }
+        rsUsers_->AddNew({UserNameField}, {UserName});
+        status_ = Ready;
+        return rsUsers_->Value(UserIDField).toInt();
+    } catch (const DbError& error) {
+        status_ = UserOperationFailed;
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Nového uživatele '") + UserName +
+                                               QStringLiteral("' se nezdařilo přidat!"));
+        return 0;
+    }
+}
+
+bool CSysDatabase::RemoveUser(qint32 UserID, const QString& UserName) {
+    if (!IsOpen() || !IsLoggedIn() || (UserName.isEmpty() && UserID == -1))
+        return false;
+    try {
+        if (!FindUser(UserName, UserID)) {
+            mGlobFc::ShowWarning(QStringLiteral("Uživatel ") + UserName + QStringLiteral(" NEBYL nalezen!"),
+                                 WarningTitle);
+            status_ = UserOperationFailed;
+            return false;
+        }
+        if (rsUsers_->Value(UserIDField).toInt() == adminID_) {
+            mGlobFc::ShowWarning(QStringLiteral("Administrátora NELZE odstranit!"), WarningTitle);
+            status_ = UserOperationFailed;
+            return false;
+        }
+        rsUsers_->Delete();
+        rsUsers_->MoveFirst();
+        status_ = Ready;
+        return true;
+    } catch (const DbError& error) {
+        status_ = UserOperationFailed;
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Uživatele ") + UserName +
+                                               QStringLiteral(" se nezdařilo odstranit!"));
+        return false;
+    }
+}
+
+bool CSysDatabase::SetPassword(const QString& NewPass, const QString& OldPass, qint32 UserID,
+                               const QString& UserName) {
+    if (!IsOpen() || !IsLoggedIn())
+        return false;
+    if (UserName.isEmpty() && UserID == -1)
+        return false;
+    try {
+        const QString storedNew = setting_->CryptText(NewPass);
+        if (!FindUser(UserName, UserID)) {
+            mGlobFc::ShowWarning(QStringLiteral("Uživatel ") + UserName + QStringLiteral(" NEBYL nalezen!"),
+                                 WarningTitle);
+            status_ = UserOperationFailed;
+            return false;
+        }
+        const qint32 userID = rsUsers_->Value(UserIDField).toInt();
+        const bool mayChangeWithoutOld = activeUserID_ == userID || activeUserID_ == adminID_;
+        if (!mayChangeWithoutOld && !PasswordMatches(rsUsers_->Value(PasswordField), OldPass)) {
+            mGlobFc::ShowWarning(QStringLiteral("Neplatné původní heslo!"), WarningTitle);
+            status_ = PasswordCheckFailed;
+            return false;
+        }
+        rsUsers_->Update({PasswordField}, {storedNew});
+        status_ = Ready;
+        return true;
+    } catch (const DbError& error) {
+        status_ = UserOperationFailed;
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Změna hesla se nezdařila!"));
+        return false;
+    }
+}
+
+qint32 CSysDatabase::NewIDRecord() {
+    if (!IsOpen() || !IsLoggedIn())
+        return 0;
+    const QString failure = QStringLiteral("Nelze získat nové ID pro nový záznam!") + LineBreak +
+                            QStringLiteral("Nový záznam nepůjde založit!");
+    if (lastID_ == std::numeric_limits<qint32>::max()) {
+        mGlobFc::ReportError({OverflowError, QStringLiteral("Přetečení.")}, failure);
+        return 0;
+    }
+    ++lastID_;
+    if (lastID_ < minIDRecord_ || lastID_ > maxIDRecord_) {
+        DialogHost::Current().Message(
+            QStringLiteral("Došlo k překročení rozshu Vám přidělených ID pro nové záznamy!") + LineBreak +
+                QStringLiteral("Od této chvíle NEPŮJDE přidat NOVÝ záznam.") + LineBreak + LineBreak +
+                StringTable::Load(102),
+            QStringLiteral("Zásadní chyba"), DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+        return 0;
+    }
+    try {
+        rsLastID_->Update({PropertyValueField}, {QString::number(lastID_)});
+        return lastID_;
+    } catch (const DbError& error) {
+        // The identifier stays used up in memory, so it is never handed out twice.
+        rsLastID_->CancelUpdate();
+        mGlobFc::ReportError(error.Info(), failure);
+        return 0;
+    }
+}
+
+QString CSysDatabase::UsersName(qint32 Index) {
+    if (status_ != Ready)
+        return {};
+    try {
+        rsUsers_->Move(Index);
+        if (rsUsers_->IsEOF() || rsUsers_->IsBOF())
+            return {};
+        return rsUsers_->Value(UserNameField).toString();
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+qint32 CSysDatabase::UsersCount() {
+    if (status_ != Ready)
+        return 0;
+    return rsUsers_->RecordCount();
 }

@@ -15,6 +15,19 @@ public:
     static constexpr qint32 ObjectClosed = 3704;
     static constexpr qint32 NotAllowedInMode = 3251;
     static constexpr qint32 NotAllowedInContext = 3219;
+    // Further numbers of the layer's own failures, chosen from the numbers the
+    // catalogue's users already know from the engine the program grew up on.
+    static constexpr qint32 EngineFailure = 3000; // the engine failed without a number of its own
+    static constexpr qint32 FileNotFound = 3024;  // the catalogue file does not exist
+    static constexpr qint32 NotAFile = 3044;      // the path names a folder or nothing usable
+    static constexpr qint32 UnrecognizedFormat =
+        3343;                                        // not an SQLite catalogue (Access file, empty, foreign)
+    static constexpr qint32 FieldTooSmall = 3163;    // text longer than the column's declared length
+    static constexpr qint32 WriteConflict = 3197;    // the row was changed or deleted by someone else
+    static constexpr qint32 TypeConversion = 3421;   // a value that the column's type cannot hold
+    static constexpr qint32 ObjectOpen = 3705;       // operation not allowed while the object is open
+    static constexpr qint32 ConnectionClosed = 3709; // the connection is closed or gone
+    static constexpr qint32 OperationCancelled = 3712; // a WillChangeField handler refused the change
 
     DbError(qint32 number, const QString& description);
 

@@ -10,23 +10,29 @@ ModalDriver::ModalDriver() {
     timer_.start(10);
 }
 
+namespace {
+const char* const SeenProperty = "modalDriverSeen";
+}
+
 void ModalDriver::On(const QString& title, Handler handler) {
     handlers_.insert(title, std::move(handler));
 }
 
 void ModalDriver::Poll() {
+    // A window is handled once; the mark goes with the window, so a later window
+    // at the same address is still seen as new.
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == lastSeen_)
+    if (!modal || modal->property(SeenProperty).toBool())
         return;
-    lastSeen_ = modal;
+    modal->setProperty(SeenProperty, true);
     Titles.append(modal->windowTitle());
-    const auto handler = handlers_.constFind(modal->windowTitle());
-    if (handler != handlers_.constEnd()) {
-        (*handler)(modal);
-        return;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(modal))
-        dialog->reject();
-    else
-        modal->close();
+    Handler handler = handlers_.value(modal->windowTitle(), [](QWidget* window) {
+        if (auto* dialog = qobject_cast<QDialog*>(window))
+            dialog->reject();
+        else
+            window->close();
+    });
+    // The handler runs outside this timer's slot: a handler that opens another
+    // modal window blocks, and the poll must go on for that window too.
+    QTimer::singleShot(0, modal, [handler, modal] { handler(modal); });
 }

@@ -28,6 +28,5 @@ private:
     void Poll();
 
     QTimer timer_;
-    QWidget* lastSeen_ = nullptr;
     QHash<QString, Handler> handlers_;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <limits>
+#include <optional>
+
+// Creates new catalogue files: the tables, the standard code lists, the
+// catalogue's properties and the administrator, optionally a handful of sample
+// records. Used by lumiskop-catalog and by the tests; the program itself never
+// creates a catalogue.
+class CatalogCreator {
+public:
+    // What the program checks when it opens a catalogue.
+    static inline const QString AppName = QStringLiteral("Lumiskop.1");
+    static inline const QString DBVersion = QStringLiteral("BETA01");
+    static inline const QString AdminName = QStringLiteral("Admin");
+
+    static inline const QString DefaultGuarantee = QStringLiteral("LUMISKOP");
+    static inline const QString DemoGuarantee = QStringLiteral("LUMISKOP-DEMO");
+    static inline const QString DemoFileName = QStringLiteral("demo.lumiskop");
+    static constexpr qint32 DefaultMinID = 1;
+    static constexpr qint32 DefaultMaxID = std::numeric_limits<qint32>::max();
+    // Guarantor codes are stamped into records and history rows of that width.
+    static constexpr qsizetype MaxGuaranteeLength = 50;
+
+    struct Options {
+        QString Guarantee = DefaultGuarantee;
+        qint32 MinID = DefaultMinID;
+        qint32 MaxID = DefaultMaxID;
+        bool Demo = false;
+    };
+
+    // Why the options cannot make a catalogue, or an empty text when they can.
+    static QString CheckOptions(const Options& options);
+
+    // Creates the catalogue file at path. Refuses to touch an existing file; on
+    // any failure nothing is left behind and error says why (in Czech).
+    static bool Create(const QString& path, const Options& options, QString& error);
+
+    // The per-user demo catalogue that ./run.sh prepares.
+    static QString DemoCatalogPath();
+
+    struct DemoPreparation {
+        QString Path;
+        bool CatalogCreated = false;  // false: a demo catalogue was there already
+        bool SettingsWritten = false; // false: the user's settings already name a database
+    };
+
+    // Creates the demo catalogue when there is none and, on a first run (no
+    // "Database" section in the settings yet), points the settings at it.
+    static std::optional<DemoPreparation> PrepareDemo(QString& error);
+};

@@ -1,0 +1,132 @@
+#include "sysdb/Connection.h"
+
+#include "sysdb/SqliteEngine.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString NextQtName() {
+    static quint64 counter = 0;
+    return QStringLiteral("lumiskop-connection-%1").arg(++counter);
+}
+
+QString ConnectionStringPart(const QString& connectionString, QLatin1String key) {
+    const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + key.size();
+    const qsizetype end = connectionString.indexOf(QLatin1Char(';'), start);
+    return connectionString.mid(start, end < 0 ? -1 : end - start).trimmed();
+}
+
+} // namespace
+
+Connection::Connection(QObject* parent) : Connection(std::make_unique<SqliteEngine>(), parent) {}
+
+Connection::Connection(std::unique_ptr<SqlEngine> engine, QObject* parent)
+    : QObject(parent), engine_(std::move(engine)), qtName_(NextQtName()) {}
+
+Connection::~Connection() {
+    Close();
+}
+
+void Connection::setConnectionString(const QString& connectionString) {
+    if (open_)
+        throw DbError(DbError::ObjectOpen,
+                      QStringLiteral("Připojovací řetězec nelze měnit, když je spojení otevřené."));
+    connectionString_ = connectionString;
+}
+
+void Connection::Open() {
+    if (open_)
+        throw DbError(DbError::ObjectOpen, QStringLiteral("Spojení s databází je již otevřené."));
+    engine_->Open(qtName_, DataSourceOf(connectionString_), PasswordOf(connectionString_));
+    open_ = true;
+    tableColumns_.clear();
+    writableTables_.clear();
+}
+
+void Connection::Open(const QString& connectionString) {
+    setConnectionString(connectionString);
+    Open();
+}
+
+void Connection::Close() {
+    if (!open_)
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(qtName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(qtName_);
+    open_ = false;
+    tableColumns_.clear();
+    writableTables_.clear();
+}
+
+qint32 Connection::State() const {
+    return open_ ? adStateOpen : adStateClosed;
+}
+
+qint32 Connection::Execute(const QString& sql) {
+    return Execute(sql, {});
+}
+
+qint32 Connection::Execute(const QString& sql, const QVariantList& values) {
+    RequireOpen();
+    // A statement may change a table's shape; read the columns afresh.
+    tableColumns_.clear();
+    writableTables_.clear();
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = ok && query.exec();
+    }
+    if (!ok)
+        throw engine_->ErrorFrom(query.lastError(), QStringLiteral("Příkaz databáze se nezdařil."));
+    return query.isSelect() ? -1 : query.numRowsAffected();
+}
+
+QString Connection::DataSourceOf(const QString& connectionString) {
+    return ConnectionStringPart(connectionString, QLatin1String("Data Source="));
+}
+
+QString Connection::PasswordOf(const QString& connectionString) {
+    return ConnectionStringPart(connectionString, QLatin1String("Database Password="));
+}
+
+QSqlDatabase Connection::Database() const {
+    RequireOpen();
+    return QSqlDatabase::database(qtName_, false);
+}
+
+QList<TableColumn> Connection::TableColumns(const QString& table) {
+    RequireOpen();
+    const QString key = table.toLower();
+    auto found = tableColumns_.find(key);
+    if (found == tableColumns_.end())
+        found = tableColumns_.insert(key, engine_->TableColumns(Database(), table));
+    return found.value();
+}
+
+bool Connection::IsWritableTable(const QString& table) {
+    RequireOpen();
+    const QString key = table.toLower();
+    auto found = writableTables_.find(key);
+    if (found == writableTables_.end())
+        found = writableTables_.insert(key, engine_->IsWritableTable(Database(), table));
+    return found.value();
+}
+
+void Connection::RequireOpen() const {
+    if (!open_)
+        throw DbError(DbError::ConnectionClosed, QStringLiteral("Spojení s databází není otevřené."));
+}

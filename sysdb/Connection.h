@@ -1,0 +1,79 @@
+#pragma once
+
+#include "sysdb/DbEnums.h"
+#include "sysdb/SqlEngine.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <memory>
+
+// One open catalogue. Every user of the database opens its own Connection with
+// the connection string of the settings; record sets opened on it keep a
+// non-owning pointer and fail with DbError (ConnectionClosed) when it is closed
+// or gone.
+//
+// The connection string keeps the text the settings always stored, for example
+//   "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/data/x.lumiskop;Mode=Share Deny None;
+//    Persist Security Info=False;Jet OLEDB:Database Password=;"
+// Only "Data Source=" (the catalogue path) and "...Database Password=" are read;
+// the rest is ignored. The string holds a password: never show or log it.
+//
+// Every Connection registers its own Qt connection name and removes it when it
+// is destroyed. All operations throw DbError on failure.
+class Connection : public QObject {
+    Q_OBJECT
+
+public:
+    // A connection over the default engine (SQLite).
+    explicit Connection(QObject* parent = nullptr);
+    // A connection over another engine.
+    explicit Connection(std::unique_ptr<SqlEngine> engine, QObject* parent = nullptr);
+    ~Connection() override;
+
+    QString ConnectionString() const { return connectionString_; }
+    // Allowed only while closed (ObjectOpen otherwise).
+    void setConnectionString(const QString& connectionString);
+
+    // Opens the catalogue named by the connection string. Throws DbError when
+    // already open (ObjectOpen) or when the catalogue cannot be opened.
+    void Open();
+    // setConnectionString, then Open.
+    void Open(const QString& connectionString);
+    // Closes the catalogue; closing a closed connection does nothing.
+    void Close();
+    // adStateClosed (0) or adStateOpen (1).
+    qint32 State() const;
+
+    // Runs one statement and returns the number of rows it changed (-1 for a
+    // query that returns rows). The second form binds the values to the "?"
+    // placeholders in order, so that no caller pastes user text into SQL.
+    qint32 Execute(const QString& sql);
+    qint32 Execute(const QString& sql, const QVariantList& values);
+
+    // The catalogue path taken from the connection string.
+    QString DataSource() const { return DataSourceOf(connectionString_); }
+
+    // The text after "Data Source=" up to the next ';' (trimmed), and after
+    // "Database Password=" likewise; empty when missing.
+    static QString DataSourceOf(const QString& connectionString);
+    static QString PasswordOf(const QString& connectionString);
+
+    // For the record-set layer: the open database (throws ConnectionClosed when
+    // closed), the engine, and a table's columns (read once per open).
+    QSqlDatabase Database() const;
+    const SqlEngine& Engine() const { return *engine_; }
+    QList<TableColumn> TableColumns(const QString& table);
+    bool IsWritableTable(const QString& table);
+
+private:
+    void RequireOpen() const;
+
+    std::unique_ptr<SqlEngine> engine_;
+    QString connectionString_;
+    QString qtName_;
+    bool open_ = false;
+    QHash<QString, QList<TableColumn>> tableColumns_;
+    QHash<QString, bool> writableTables_;
+};

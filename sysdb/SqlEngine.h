@@ -1,0 +1,72 @@
+#pragma once
+
+#include "sysdb/DbError.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+class QSqlError;
+class QSqlQuery;
+
+// One column of a base table as the engine describes it.
+struct TableColumn {
+    QString Name;
+    QString DeclaredType;
+    qint32 Type = 0;         // DataTypeEnum
+    qint32 DefinedSize = 0;  // declared length of a text, byte size of a fixed-size type
+    qint32 KeyOrder = 0;     // 1-based position in the primary key; 0 = not a key column
+    bool AutoNumber = false; // the engine fills it on insert when no value is given
+};
+
+// Everything the record-set layer needs to know about one storage engine. The
+// layer itself speaks plain SQL with bound parameters; whatever differs between
+// engines (opening a catalogue, reading a table's columns and key, getting a
+// generated key back, quoting names) lives behind this interface.
+class SqlEngine {
+public:
+    virtual ~SqlEngine() = default;
+
+    // Short name for messages ("SQLite").
+    virtual QString Name() const = 0;
+
+    // Opens the catalogue under the given Qt connection name and returns the
+    // open database. Throws DbError and leaves nothing registered on failure.
+    virtual QSqlDatabase Open(const QString& connectionName, const QString& dataSource,
+                              const QString& password) = 0;
+
+    // The columns of a table or view in their declared order; empty when the
+    // table does not exist. Throws DbError when the engine fails.
+    virtual QList<TableColumn> TableColumns(const QSqlDatabase& db, const QString& table) const = 0;
+
+    // Whether rows can be written to it (a table, not a view).
+    virtual bool IsWritableTable(const QSqlDatabase& db, const QString& table) const = 0;
+
+    // A column every ordinary table has that identifies its row ("rowid"), or
+    // empty when the engine has none. Used for tables without a primary key.
+    virtual QString RowIdColumn() const = 0;
+
+    // The type number and defined size for a declared column type.
+    virtual TableColumn TypeOf(const QString& declaredType) const = 0;
+
+    // A quoted identifier, safe to paste into SQL.
+    virtual QString QuoteName(const QString& name) const;
+
+    // A condition comparing a quoted column with one bound parameter that is
+    // also true when both are NULL.
+    virtual QString NullSafeEquals(const QString& quotedColumn) const = 0;
+
+    // The key the engine generated for the last insert of the query.
+    virtual QVariant GeneratedKey(const QSqlQuery& insert) const;
+
+    // Brackets the statements that write one row, so that a row written to
+    // several tables is written to all of them or to none.
+    virtual void BeginRowWrite(const QSqlDatabase& db) const = 0;
+    virtual void CommitRowWrite(const QSqlDatabase& db) const = 0;
+    virtual void RollbackRowWrite(const QSqlDatabase& db) const = 0;
+
+    // The error to throw for a failed engine call: the engine's own number when
+    // it has one, and its text after a Czech sentence saying what failed.
+    virtual DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const;
+};

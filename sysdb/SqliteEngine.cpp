@@ -1,0 +1,328 @@
+#include "sysdb/SqliteEngine.h"
+
+#include "sysdb/DbEnums.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace {
+
+const QString DriverName = QStringLiteral("QSQLITE");
+
+// Memo columns report this length, as they always did.
+constexpr qint32 LongTextSize = 536870910;
+constexpr qint32 LongBinarySize = 1073741823;
+
+char32_t CodePointAt(QStringView s, qsizetype i, qsizetype& length) {
+    const QChar c = s[i];
+    if (c.isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+        length = 2;
+        return QChar::surrogateToUcs4(c, s[i + 1]);
+    }
+    length = 1;
+    return c.unicode();
+}
+
+// ASCII takes the short way: most text in the catalogue is plain letters.
+char32_t Folded(char32_t c) {
+    if (c < 128)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+QStringView TextArgument(sqlite3_value* value) {
+    // text16 first, then bytes16: the length belongs to the converted text.
+    const auto* text = static_cast<const char16_t*>(sqlite3_value_text16(value));
+    const int bytes = sqlite3_value_bytes16(value);
+    if (text == nullptr)
+        return {};
+    return QStringView(text, bytes / 2);
+}
+
+// like(pattern, text[, escape]) as SQLite calls it for "text LIKE pattern".
+void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const QStringView escapeText = TextArgument(argv[2]);
+        qsizetype length = 0;
+        if (escapeText.isEmpty() ||
+            (escape = CodePointAt(escapeText, 0, length), length != escapeText.size())) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    const QStringView pattern = TextArgument(argv[0]);
+    const QStringView text = TextArgument(argv[1]);
+    sqlite3_result_int(context, SqliteEngine::LikeMatch(pattern, text, escape) ? 1 : 0);
+}
+
+void RegisterLike(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DbError(DbError::EngineFailure,
+                      QStringLiteral("Ovladač SQLite nevydal svůj popisovač databáze."));
+    sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    for (int argc : {2, 3}) {
+        const int rc = sqlite3_create_function_v2(native, "like", argc, flags, nullptr, &LikeFunction,
+                                                  nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(rc, QStringLiteral("Funkci LIKE se nepodařilo zaregistrovat: %1")
+                                  .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+}
+
+qint32 DeclaredLength(const QString& declaredType) {
+    static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)"));
+    const QRegularExpressionMatch match = length.match(declaredType);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+QString SqliteEngine::Name() const {
+    return QStringLiteral("SQLite");
+}
+
+void SqliteEngine::CheckCatalogueFile(const QString& path) {
+    if (path.trimmed().isEmpty())
+        throw DbError(DbError::NotAFile, QStringLiteral("Není zadán soubor katalogu."));
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(DbError::FileNotFound, QStringLiteral("Soubor katalogu '%1' nebyl nalezen.").arg(path));
+    if (info.isDir())
+        throw DbError(DbError::NotAFile, QStringLiteral("'%1' je složka, a ne soubor katalogu.").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(DbError::NotAFile,
+                      QStringLiteral("Soubor katalogu '%1' nelze číst: %2").arg(path, file.errorString()));
+    const QByteArray head = file.read(100);
+    const QByteArray jetMark = head.mid(4, 15);
+    if (jetMark == "Standard Jet DB" || jetMark == "Standard ACE DB")
+        throw DbError(DbError::UnrecognizedFormat,
+                      QStringLiteral("Soubor '%1' je databáze Microsoft Access. Lumiskop pracuje "
+                                     "s katalogem ve formátu SQLite; převeďte data do nového katalogu.")
+                          .arg(path));
+    if (head.isEmpty())
+        throw DbError(DbError::UnrecognizedFormat,
+                      QStringLiteral("Soubor '%1' je prázdný, není to katalog Lumiskop.").arg(path));
+    if (!head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw DbError(DbError::UnrecognizedFormat,
+                      QStringLiteral("Soubor '%1' není katalog Lumiskop (databáze SQLite).").arg(path));
+}
+
+QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& dataSource,
+                                const QString& password) {
+    Q_UNUSED(password);
+    CheckCatalogueFile(dataSource);
+    if (!QSqlDatabase::isDriverAvailable(DriverName))
+        throw DbError(DbError::EngineFailure,
+                      QStringLiteral("Ovladač databáze SQLite (QSQLITE) není nainstalován."));
+
+    const QString path = QFileInfo(dataSource).absoluteFilePath();
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(DriverName, connectionName);
+        // mode=rw opens read-write without create: a file that vanished since
+        // the check above fails here instead of being made anew.
+        db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
+                           QLatin1String("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        if (!db.open())
+            throw ErrorFrom(db.lastError(), QStringLiteral("Katalog '%1' se nepodařilo otevřít.").arg(path));
+        // A damaged file passes the header check; reading the schema finds it.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            throw ErrorFrom(probe.lastError(),
+                            QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
+        probe.finish();
+        RegisterLike(db);
+        return db;
+    } catch (const DbError&) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+}
+
+QList<TableColumn> SqliteEngine::TableColumns(const QSqlDatabase& db, const QString& table) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
+    query.addBindValue(table);
+    if (!query.exec())
+        throw ErrorFrom(query.lastError(),
+                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    QList<TableColumn> columns;
+    int keyColumns = 0;
+    while (query.next()) {
+        TableColumn column = TypeOf(query.value(1).toString());
+        column.Name = query.value(0).toString();
+        column.KeyOrder = query.value(2).toInt();
+        if (column.KeyOrder > 0)
+            ++keyColumns;
+        columns.append(column);
+    }
+    // A single INTEGER PRIMARY KEY is the row id: SQLite numbers it on insert.
+    if (keyColumns == 1) {
+        for (TableColumn& column : columns)
+            if (column.KeyOrder > 0)
+                column.AutoNumber =
+                    column.DeclaredType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    return columns;
+}
+
+bool SqliteEngine::IsWritableTable(const QSqlDatabase& db, const QString& table) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"));
+    query.addBindValue(table);
+    if (!query.exec())
+        throw ErrorFrom(query.lastError(),
+                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    return query.next() && query.value(0).toString() == QLatin1String("table");
+}
+
+QString SqliteEngine::RowIdColumn() const {
+    return QStringLiteral("rowid");
+}
+
+TableColumn SqliteEngine::TypeOf(const QString& declaredType) const {
+    TableColumn column;
+    column.DeclaredType = declaredType;
+    const QString type = declaredType.trimmed().toUpper();
+    const qint32 length = DeclaredLength(type);
+    const auto has = [&type](const char* part) { return type.contains(QLatin1String(part)); };
+    const auto set = [&column](qint32 number, qint32 size) {
+        column.Type = number;
+        column.DefinedSize = size;
+    };
+    if (has("BOOL") || type == QLatin1String("BIT") || has("YESNO"))
+        set(adBoolean, 2);
+    else if (has("BIGINT") || has("INT8"))
+        set(adBigInt, 8);
+    else if (has("SMALLINT") || has("INT2"))
+        set(adSmallInt, 2);
+    else if (has("TINYINT") || type == QLatin1String("BYTE"))
+        set(adUnsignedTinyInt, 1);
+    else if (has("INT") || has("COUNTER") || type == QLatin1String("LONG"))
+        set(adInteger, 4);
+    else if (has("DATE") || has("TIME"))
+        set(adDate, 8);
+    else if (has("CHAR") || has("TEXT") || has("CLOB") || has("STRING") || has("MEMO")) {
+        if (length > 0)
+            set(adVarWChar, length);
+        else if (has("CHAR") && !has("TEXT"))
+            set(adVarWChar, 255);
+        else
+            set(adLongVarWChar, LongTextSize);
+    } else if (has("BLOB") || has("BINARY") || has("IMAGE") || has("OLE"))
+        set(adLongVarBinary, LongBinarySize);
+    else if (has("SINGLE"))
+        set(adSingle, 4);
+    else if (has("REAL") || has("FLOA") || has("DOUB"))
+        set(adDouble, 8);
+    else if (has("CURRENCY") || has("MONEY"))
+        set(adCurrency, 8);
+    else if (has("NUMERIC") || has("DECIMAL"))
+        set(adNumeric, length > 0 ? length : 19);
+    else
+        set(adVarWChar, 0); // no declared type: SQLite keeps what it is given
+    return column;
+}
+
+QString SqliteEngine::NullSafeEquals(const QString& quotedColumn) const {
+    return quotedColumn + QLatin1String(" IS ?");
+}
+
+void SqliteEngine::Exec(const QSqlDatabase& db, const QString& sql) const {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw ErrorFrom(query.lastError(),
+                        QStringLiteral("Zápis záznamu se nepodařilo zahájit ani ukončit."));
+}
+
+// A savepoint nests inside a transaction the caller may have begun and starts
+// one of its own otherwise.
+void SqliteEngine::BeginRowWrite(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("SAVEPOINT lumiskop_row"));
+}
+
+void SqliteEngine::CommitRowWrite(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("RELEASE lumiskop_row"));
+}
+
+void SqliteEngine::RollbackRowWrite(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("ROLLBACK TO lumiskop_row"));
+    Exec(db, QStringLiteral("RELEASE lumiskop_row"));
+}
+
+bool SqliteEngine::LikeMatch(QStringView pattern, QStringView text, char32_t escape) {
+    // Greedy match that remembers the last '%' and retries from one character
+    // further on a mismatch: linear for ordinary patterns, no allocation.
+    qsizetype p = 0;
+    qsizetype t = 0;
+    qsizetype starPattern = -1;
+    qsizetype starText = 0;
+    qsizetype pl = 0;
+    qsizetype tl = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            const char32_t pc = CodePointAt(pattern, p, pl);
+            if (escape != 0 && pc == escape) {
+                const qsizetype literalAt = p + pl;
+                if (literalAt < pattern.size()) {
+                    qsizetype ll = 0;
+                    const char32_t literal = CodePointAt(pattern, literalAt, ll);
+                    if (Folded(literal) == Folded(CodePointAt(text, t, tl))) {
+                        p = literalAt + ll;
+                        t += tl;
+                        continue;
+                    }
+                }
+            } else if (pc == U'%') {
+                p += pl;
+                starPattern = p;
+                starText = t;
+                continue;
+            } else if (pc == U'_') {
+                CodePointAt(text, t, tl);
+                p += pl;
+                t += tl;
+                continue;
+            } else if (Folded(pc) == Folded(CodePointAt(text, t, tl))) {
+                p += pl;
+                t += tl;
+                continue;
+            }
+        }
+        if (starPattern < 0)
+            return false;
+        CodePointAt(text, starText, tl);
+        starText += tl;
+        t = starText;
+        p = starPattern;
+    }
+    while (p < pattern.size()) {
+        const char32_t pc = CodePointAt(pattern, p, pl);
+        if (pc != U'%' || (escape != 0 && pc == escape))
+            return false;
+        p += pl;
+    }
+    return true;
+}

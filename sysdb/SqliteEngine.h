@@ -1,0 +1,48 @@
+#pragma once
+
+#include "sysdb/SqlEngine.h"
+
+#include <QStringView>
+
+// The embedded default engine: a catalogue is one SQLite file.
+//
+// Opening checks the file before SQLite sees it, so that a missing path, a
+// folder, an empty file, an Access file or any other foreign file fails with a
+// clear message and is never created or touched. The file is then opened
+// read-write without create, with a busy timeout so that two programs working
+// on one catalogue wait for each other instead of failing at once.
+//
+// The password of the connection string is not used: a plain SQLite file has
+// none. (It is passed on so that a server engine can use it.)
+//
+// Every opened catalogue gets a like() function that folds case for all
+// letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects.
+class SqliteEngine : public SqlEngine {
+public:
+    // How long a statement waits for another program's lock, in milliseconds.
+    static constexpr int BusyTimeoutMs = 10000;
+
+    QString Name() const override;
+    QSqlDatabase Open(const QString& connectionName, const QString& dataSource,
+                      const QString& password) override;
+    QList<TableColumn> TableColumns(const QSqlDatabase& db, const QString& table) const override;
+    bool IsWritableTable(const QSqlDatabase& db, const QString& table) const override;
+    QString RowIdColumn() const override;
+    TableColumn TypeOf(const QString& declaredType) const override;
+    QString NullSafeEquals(const QString& quotedColumn) const override;
+    void BeginRowWrite(const QSqlDatabase& db) const override;
+    void CommitRowWrite(const QSqlDatabase& db) const override;
+    void RollbackRowWrite(const QSqlDatabase& db) const override;
+
+    // Throws DbError unless the path names an existing SQLite file. Reads at
+    // most the first 100 bytes and writes nothing.
+    static void CheckCatalogueFile(const QString& path);
+
+    // The LIKE match the registered like() function runs: '%' any run, '_' one
+    // character, the escape character (when not null) makes the next pattern
+    // character literal; letters compare case-folded.
+    static bool LikeMatch(QStringView pattern, QStringView text, char32_t escape = 0);
+
+private:
+    void Exec(const QSqlDatabase& db, const QString& sql) const;
+};

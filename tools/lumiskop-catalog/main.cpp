@@ -1,0 +1,149 @@
+// lumiskop-catalog: creates new catalogue files and prepares the demo catalogue
+// that ./run.sh opens on a first run.
+
+#include "sysdb/CatalogCreator.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// Exit codes: 0 done, 1 the work failed, 2 the command line is wrong.
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
+
+QTextStream& Out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& Err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+QString Usage() {
+    return QStringLiteral(
+               "Použití:\n"
+               "  lumiskop-catalog create SOUBOR [--guarantor TEXT] [--min-id N] [--max-id N] [--demo]\n"
+               "  lumiskop-catalog prepare-demo\n"
+               "\n"
+               "create        vytvoří nový katalog (existující soubor nepřepíše)\n"
+               "  --guarantor TEXT  kód garanta katalogu (výchozí %1)\n"
+               "  --min-id N        první přidělený identifikátor záznamu (výchozí %2)\n"
+               "  --max-id N        poslední přidělený identifikátor záznamu (výchozí %3)\n"
+               "  --demo            přidá ukázkové uživatele a záznamy\n"
+               "prepare-demo  vytvoří ukázkový katalog %4, pokud ještě není,\n"
+               "              a při prvním spuštění na něj nasměruje nastavení programu\n")
+        .arg(CatalogCreator::DefaultGuarantee)
+        .arg(CatalogCreator::DefaultMinID)
+        .arg(CatalogCreator::DefaultMaxID)
+        .arg(CatalogCreator::DemoCatalogPath());
+}
+
+int UsageError(const QString& message) {
+    Err() << "lumiskop-catalog: " << message << "\n"
+          << "Nápověda: lumiskop-catalog --help\n";
+    Err().flush();
+    return ExitUsage;
+}
+
+int Failure(const QString& message) {
+    Err() << "lumiskop-catalog: chyba: " << message << '\n';
+    Err().flush();
+    return ExitFailed;
+}
+
+bool ParseIdentifier(const QString& text, qint32& value) {
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+int Create(const QStringList& args) {
+    QString path;
+    CatalogCreator::Options options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool takesValue = arg == u"--guarantor" || arg == u"--min-id" || arg == u"--max-id";
+        if (takesValue && i + 1 == args.size()) {
+            return UsageError(QStringLiteral("Volba %1 vyžaduje hodnotu.").arg(arg));
+        }
+        if (arg == u"--guarantor") {
+            options.Guarantee = args[++i];
+        } else if (arg == u"--min-id") {
+            if (!ParseIdentifier(args[++i], options.MinID)) {
+                return UsageError(QStringLiteral("Hodnota --min-id '%1' není celé číslo.").arg(args[i]));
+            }
+        } else if (arg == u"--max-id") {
+            if (!ParseIdentifier(args[++i], options.MaxID)) {
+                return UsageError(QStringLiteral("Hodnota --max-id '%1' není celé číslo.").arg(args[i]));
+            }
+        } else if (arg == u"--demo") {
+            options.Demo = true;
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return UsageError(QStringLiteral("Neznámá volba '%1'.").arg(arg));
+        } else if (path.isEmpty()) {
+            path = arg;
+        } else {
+            return UsageError(QStringLiteral("Nadbytečný argument '%1'.").arg(arg));
+        }
+    }
+    if (path.isEmpty()) {
+        return UsageError(QStringLiteral("Chybí soubor katalogu."));
+    }
+    if (const QString invalid = CatalogCreator::CheckOptions(options); !invalid.isEmpty()) {
+        return UsageError(invalid);
+    }
+    QString error;
+    if (!CatalogCreator::Create(path, options, error)) {
+        return Failure(error);
+    }
+    Out() << "Katalog vytvořen: " << path << '\n';
+    return ExitOk;
+}
+
+int PrepareDemo(const QStringList& args) {
+    if (!args.isEmpty()) {
+        return UsageError(QStringLiteral("prepare-demo nemá žádné argumenty."));
+    }
+    QString error;
+    const auto prepared = CatalogCreator::PrepareDemo(error);
+    if (!prepared) {
+        return Failure(error);
+    }
+    if (prepared->CatalogCreated) {
+        Out() << "Ukázkový katalog vytvořen: " << prepared->Path << '\n';
+    }
+    if (prepared->SettingsWritten) {
+        Out() << "Nastavení programu ukazuje na ukázkový katalog (přihlášení: Admin, bez hesla).\n";
+    }
+    return ExitOk;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.isEmpty()) {
+        Err() << Usage();
+        Err().flush();
+        return ExitUsage;
+    }
+    const QString command = args.takeFirst();
+    if (command == u"--help" || command == u"-h" || command == u"help") {
+        Out() << Usage();
+        return ExitOk;
+    }
+    if (command == u"create") {
+        return Create(args);
+    }
+    if (command == u"prepare-demo") {
+        return PrepareDemo(args);
+    }
+    return UsageError(QStringLiteral("Neznámý příkaz '%1'.").arg(command));
+}
