@@ -15,7 +15,12 @@ public:
 
     virtual ~DialogHost() = default;
 
-    virtual Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons) = 0;
+    // A message box; the default button is the first one unless given.
+    Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons) {
+        return Message(text, title, icon, buttons, std::nullopt);
+    }
+    virtual Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                           std::optional<Answer> defaultAnswer) = 0;
     // Returns no value when the user cancels the box.
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText) = 0;

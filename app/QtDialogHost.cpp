@@ -38,6 +38,20 @@ QMessageBox::StandardButtons ToQtButtons(DialogHost::Buttons buttons) {
     return QMessageBox::Ok;
 }
 
+QMessageBox::StandardButton ToQtButton(DialogHost::Answer answer) {
+    switch (answer) {
+    case DialogHost::Answer::Yes:
+        return QMessageBox::Yes;
+    case DialogHost::Answer::No:
+        return QMessageBox::No;
+    case DialogHost::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case DialogHost::Answer::OK:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
 DialogHost::Answer FromQtButton(int button) {
     switch (button) {
     case QMessageBox::Yes:
@@ -66,12 +80,14 @@ void SetCzechCaptions(QMessageBox& box) {
 } // namespace
 
 DialogHost::Answer QtDialogHost::Message(const QString& text, const QString& title, Icon icon,
-                                         Buttons buttons) {
+                                         Buttons buttons, std::optional<Answer> defaultAnswer) {
     // Qt lays lines out on "\n"; the program's messages are joined with "\r\n".
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QMessageBox box(ToQtIcon(icon), title, shown, ToQtButtons(buttons), QApplication::activeWindow());
     SetCzechCaptions(box);
+    if (defaultAnswer)
+        box.setDefaultButton(ToQtButton(*defaultAnswer));
     return FromQtButton(box.exec());
 }
 

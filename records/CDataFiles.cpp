@@ -1,7 +1,191 @@
 #include "records/CDataFiles.h"
 
+#include "app/CApplication.h"
+#include "app/CSetting.h"
+#include "app/StringTable.h"
+#include "records/CDataFile.h"
+#include "records/RecordError.h"
+#include "records/frmFindDataFile.h"
+#include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/Recordset.h"
+
+namespace {
+
+constexpr qint32 SearchTemplateNumber = 1000;
+
+// A filter on one column: the chosen value, or anything but 0 when none is chosen.
+QString FilterText(qint32 value) {
+    return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
+}
+
+} // namespace
+
+CDataFiles::CDataFiles(QObject* parent)
+    : QObject(parent), connection_(std::make_unique<Connection>()), rsFind_(std::make_unique<Recordset>()),
+      searchTemplate_(StringTable::Load(SearchTemplateNumber)) {}
+
+CDataFiles::~CDataFiles() {
+    bool onlyHidden = false;
+    emit CloseAllDF(onlyHidden);
+    cDataFile_ = nullptr;
+    CloseFind();
+    rsFind_.reset();
+    CloseConnection();
+    visibleFindDialog_ = false;
+    findWindow_.reset();
+    // Closed records are still children waiting for their deferred deletion;
+    // they hold nothing any more and go with the manager.
+    qDeleteAll(findChildren<CDataFile*>(Qt::FindDirectChildrenOnly));
+    connection_.reset();
+}
+
+CDataFile* CDataFiles::WorkingDataFile() const {
+    return cDataFile_;
+}
+
+void CDataFiles::setWorkingDataFile(CDataFile* record) {
+    cDataFile_ = record;
+}
+
 bool CDataFiles::Init(CApplication* application) {
-    if (application)
-        application_ = application;
-    return application_ != nullptr;
+    if (application && application != moApplication_) {
+        if (moApplication_)
+            disconnect(moApplication_, nullptr, this, nullptr);
+        moApplication_ = application;
+        connect(moApplication_, &CApplication::LogChange, this, &CDataFiles::moApplication_LogChange,
+                Qt::DirectConnection);
+    }
+    if (!moApplication_)
+        return false;
+
+    bool onlyHidden = false;
+    emit CloseAllDF(onlyHidden);
+    bool newInit = false;
+    emit ChangeInit(newInit);
+    status_ = Initialising;
+    try {
+        const CSysDatabase* sysDatabase = moApplication_->SysDatabase();
+        if (!sysDatabase || sysDatabase->State() == 0)
+            return false;
+        CloseConnection();
+        connection_->Open(moApplication_->Setting()->ConnectionString());
+        status_ = Ready;
+        newInit = true;
+        emit ChangeInit(newInit);
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Chyba při inicializaci datových souborů"));
+        return false;
+    }
+}
+
+CDataFile* CDataFiles::EditDataFile(qint32 ID) {
+    try {
+        if (ID == 0) {
+            if (rsFind_->State() != adStateOpen || rsFind_->IsEOF() || rsFind_->IsBOF())
+                return nullptr;
+            ID = rsFind_->Value(QStringLiteral("ID")).toInt();
+        }
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Chyba při vyhlédávání záznamů datových souborů."));
+        return nullptr;
+    }
+    CDataFile* record = nullptr;
+    emit WillEdit(ID, record);
+    if (!record) {
+        record = new CDataFile(this);
+        record->Init(moApplication_, this);
+    }
+    cDataFile_ = record;
+    if (record->State() == CDataFile::NoRecord)
+        record->Edit(ID);
+    if (record->State() != CDataFile::NoRecord)
+        record->ShowEdit();
+    cDataFile_ = nullptr;
+    return record;
+}
+
+CDataFile* CDataFiles::NewDataFile(qint32 kind) {
+    auto* record = new CDataFile(this);
+    cDataFile_ = record;
+    if (record->Init(moApplication_, this) && record->AddNew(kind))
+        record->ShowEdit();
+    cDataFile_ = nullptr;
+    return record;
+}
+
+void CDataFiles::ClearMemory() {
+    bool onlyHidden = true;
+    emit CloseAllDF(onlyHidden);
+}
+
+void CDataFiles::ShowFind() {
+    if (!findWindow_)
+        findWindow_ = std::make_unique<frmFindDataFile>();
+    findWindow_->Find(this);
+    visibleFindDialog_ = true;
+}
+
+void CDataFiles::HideFind() {
+    if (findWindow_)
+        findWindow_->hide();
+    visibleFindDialog_ = false;
+}
+
+void CDataFiles::FindClosed() {
+    emit CloseWindows();
+    visibleFindDialog_ = false;
+}
+
+QString CDataFiles::SearchStatement(qint32 term, qint32 owner) const {
+    QString sql = searchTemplate_;
+    sql.replace(QStringLiteral("<<KLASIF>>"), FilterText(term));
+    sql.replace(QStringLiteral("<<USER>>"), FilterText(owner));
+    // The keyword goes to the catalogue as a bound value, never as part of the
+    // statement: a pattern with an apostrophe then searches for the apostrophe.
+    sql.replace(QStringLiteral("'<<KEYWORD>>'"), QStringLiteral("?"));
+    sql.replace(QStringLiteral("<<KEYWORD>>"), QStringLiteral("?"));
+    return sql;
+}
+
+bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword) {
+    if (!connection_ || connection_->State() != adStateOpen)
+        return false;
+    try {
+        const QString sql = SearchStatement(term, owner);
+        const QVariantList values(sql.count(QLatin1Char('?')), keyword);
+        CloseFind();
+        rsFind_->Open(sql, values, connection_.get(), adOpenStatic, adLockReadOnly);
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Chyba při vyhlédávání záznamů datových souborů."));
+        CloseFind();
+        return false;
+    }
+}
+
+void CDataFiles::moApplication_LogChange(bool LogInNow) {
+    if (LogInNow)
+        return;
+    if (findWindow_ && findWindow_->isVisible())
+        findWindow_->close();
+    visibleFindDialog_ = false;
+    CloseConnection();
+}
+
+void CDataFiles::CloseFind() {
+    try {
+        if (rsFind_ && rsFind_->State() == adStateOpen)
+            rsFind_->Close();
+    } catch (...) {
+    }
+}
+
+void CDataFiles::CloseConnection() {
+    try {
+        if (connection_ && connection_->State() == adStateOpen)
+            connection_->Close();
+    } catch (...) {
+    }
 }

@@ -9,8 +9,8 @@ ScriptedDialogHost::~ScriptedDialogHost() {
 }
 
 DialogHost::Answer ScriptedDialogHost::Message(const QString& text, const QString& title, Icon icon,
-                                               Buttons buttons) {
-    ShownDialogs.append({QStringLiteral("message"), text, title, icon, buttons});
+                                               Buttons buttons, std::optional<Answer> defaultAnswer) {
+    ShownDialogs.append({QStringLiteral("message"), text, title, icon, buttons, defaultAnswer});
     if (!Answers.isEmpty())
         return Answers.dequeue();
     return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;
@@ -19,7 +19,8 @@ DialogHost::Answer ScriptedDialogHost::Message(const QString& text, const QStrin
 std::optional<QString> ScriptedDialogHost::InputBox(const QString& prompt, const QString& title,
                                                     const QString& defaultText) {
     Q_UNUSED(defaultText);
-    ShownDialogs.append({QStringLiteral("input"), prompt, title, Icon::None, Buttons::OKCancel});
+    ShownDialogs.append(
+        {QStringLiteral("input"), prompt, title, Icon::None, Buttons::OKCancel, std::nullopt});
     if (InputAnswers.isEmpty())
         return std::nullopt;
     return InputAnswers.dequeue();
@@ -28,7 +29,8 @@ std::optional<QString> ScriptedDialogHost::InputBox(const QString& prompt, const
 QString ScriptedDialogHost::OpenFileName(const QString& title, const QString& startPath,
                                          const QString& filter) {
     Q_UNUSED(filter);
-    ShownDialogs.append({QStringLiteral("file"), startPath, title, Icon::None, Buttons::OKCancel});
+    ShownDialogs.append(
+        {QStringLiteral("file"), startPath, title, Icon::None, Buttons::OKCancel, std::nullopt});
     return FileAnswers.isEmpty() ? QString() : FileAnswers.dequeue();
 }
 

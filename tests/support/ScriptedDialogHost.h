@@ -16,12 +16,15 @@ public:
         QString Title;
         Icon IconShown = Icon::None;
         Buttons ButtonsShown = Buttons::OK;
+        std::optional<Answer> DefaultAnswer;
     };
 
     ScriptedDialogHost();
     ~ScriptedDialogHost() override;
 
-    Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons) override;
+    using DialogHost::Message;
+    Answer Message(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                   std::optional<Answer> defaultAnswer) override;
     std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;

@@ -1,0 +1,327 @@
+#include "codelists/CDialCheck.h"
+
+#include "app/CApplication.h"
+#include "app/CSetting.h"
+#include "app/DialogHost.h"
+#include "app/StringTable.h"
+#include "app/mGlobFc.h"
+#include "codelists/DialChangeListener.h"
+#include "codelists/DialItems.h"
+#include "codelists/DialMessages.h"
+#include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/Recordset.h"
+
+namespace {
+
+// Catalogue entries of multi-choice list i: 10000 + 100 i and the three after it.
+constexpr qint32 CatalogueBase = 10000;
+constexpr qint32 CatalogueStep = 100;
+
+const QString GroupIDField = QStringLiteral("GROUPID");
+const QString CodeField = QStringLiteral("ID");
+const QString Placeholder = QStringLiteral("?");
+
+// Only the classification list carries the term's parent and thesaurus; the
+// program writes top-level terms of thesaurus 3.
+const QString ClassificationName = QStringLiteral("CZKS");
+const QString SubIDField = QStringLiteral("SUBID");
+const QString ThesaurusField = QStringLiteral("TYPETEZAUR");
+constexpr qint32 TopLevelTerm = 0;
+constexpr qint32 ClassificationThesaurus = 3;
+
+constexpr qint32 Chosen = -1;
+constexpr qint32 NotChosen = 0;
+
+} // namespace
+
+CDialCheck::CDialCheck(QObject* parent) : QObject(parent) {}
+
+CDialCheck::~CDialCheck() = default;
+
+void CDialCheck::TakeApplication(CApplication* application) {
+    application_ = application;
+    setting_ = application ? application->Setting() : nullptr;
+    sysDatabase_ = application ? application->SysDatabase() : nullptr;
+}
+
+void CDialCheck::ReadCatalogue() {
+    const qint32 entry = CatalogueBase + CatalogueStep * id_;
+    name_ = StringTable::Load(entry);
+    sourceSQL_ = StringTable::Load(entry + 1);
+    destinationSQL_ = StringTable::Load(entry + 2);
+    deleteSQL_ = StringTable::Load(entry + 3);
+    destinationGroupID_ = GroupIDField;
+    destinationID_ = CodeField;
+}
+
+void CDialCheck::Close() {
+    associationRows_.reset();
+    state_ = false;
+    items_.reset();
+    value_.clear();
+    newValue_.clear();
+    // A master that is built again opens a connection of its own; copies made
+    // before keep the old one alive through their shared pointer.
+    connection_.reset();
+}
+
+void CDialCheck::ResetMarks() {
+    const qsizetype count = items_ ? items_->Count() : 0;
+    value_.fill(NotChosen, count);
+    newValue_.fill(NotChosen, count);
+}
+
+void CDialCheck::Fail(qint32 status, const ErrorInfo& error, const QString& text, const QString& title) {
+    status_ = status;
+    state_ = false;
+    DialMessages::ReportFailure(application_, error, text, title);
+}
+
+bool CDialCheck::Init(CApplication* application, qint32 number) {
+    status_ = Initialising;
+    if (application)
+        TakeApplication(application);
+    else if (!application_)
+        return false;
+    if (id_ == 0) {
+        if (number == 0)
+            return false;
+        id_ = number;
+        ReadCatalogue();
+    }
+    if (!setting_ || !sysDatabase_ || setting_->Status() != CSetting::Valid ||
+        sysDatabase_->Status() != CSysDatabase::Ready)
+        return false;
+
+    try {
+        Close();
+        status_ = Initialising;
+        auto connection = std::make_shared<::Connection>();
+        connection->Open(setting_->ConnectionString());
+        Recordset source;
+        source.Open(sourceSQL_, connection.get(), adOpenForwardOnly, adLockReadOnly);
+        items_ = DialItems::Read(source);
+        source.Close();
+        connection_ = std::move(connection);
+        ResetMarks();
+    } catch (const DbError& error) {
+        Fail(Initialising, error.Info(), DialMessages::InitFailed(name_, setting_), DialMessages::InitTitle);
+        return false;
+    } catch (const std::exception&) {
+        Fail(Initialising, {}, DialMessages::InitFailed(name_, setting_), DialMessages::InitTitle);
+        return false;
+    }
+    status_ = Ready;
+    return true;
+}
+
+bool CDialCheck::InitCopy(const CDialCheck* master, DialChangeListener* record) {
+    status_ = Initialising;
+    if (!master || master->Status() != Ready)
+        return false;
+    try {
+        TakeApplication(master->Application());
+        std::shared_ptr<const DialItems> items = master->items_;
+        id_ = master->ID();
+        ReadCatalogue();
+        Close();
+        connection_ = master->connection_;
+        items_ = std::move(items);
+        ResetMarks();
+        parentRecord_ = record;
+    } catch (const std::exception&) {
+        Fail(Initialising, {}, DialMessages::CopyFailed(name_), DialMessages::InitTitle);
+        return false;
+    }
+    status_ = Ready;
+    return true;
+}
+
+bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString& query,
+                            const QString& groupField, const QString& codeField) {
+    status_ = Assigning;
+    if (!query.isEmpty())
+        destinationSQL_ = query;
+    if (!groupField.isEmpty())
+        destinationGroupID_ = groupField;
+    if (!codeField.isEmpty())
+        destinationID_ = codeField;
+    const QString recordText = QString::number(ID);
+    recordKeyText_ = recordText;
+
+    try {
+        associationRows_.reset();
+        state_ = false;
+        if (!items_ || !connection_) {
+            // Never initialised: there is nothing to bind and no error to name.
+            Fail(Assigning, {}, DialMessages::AssignmentFailed(name_), DialMessages::AssignmentTitle);
+            return false;
+        }
+        QString sql = destinationSQL_;
+        if (!placeholder.isEmpty())
+            sql.replace(placeholder, recordText);
+        auto rows = std::make_unique<Recordset>();
+        rows->Open(sql, connection_.get(), adOpenStatic, adLockOptimistic);
+        assignedRecord_ = ID;
+        ResetMarks();
+        for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
+            // Rows of codes the list does not hold (another list's rows of a
+            // shared table among them) are left alone.
+            const qsizetype item = items_->Find(rows->Value(destinationID_).toString());
+            if (item >= 0) {
+                value_[item] = Chosen;
+                newValue_[item] = Chosen;
+            }
+        }
+        associationRows_ = std::move(rows);
+    } catch (const DbError& error) {
+        Fail(Assigning, error.Info(), DialMessages::AssignmentFailed(name_), DialMessages::AssignmentTitle);
+        return false;
+    } catch (const std::exception&) {
+        Fail(Assigning, {}, DialMessages::AssignmentFailed(name_), DialMessages::AssignmentTitle);
+        return false;
+    }
+    status_ = Ready;
+    state_ = true;
+    return true;
+}
+
+bool CDialCheck::CheckValue(const QString& code) const {
+    if (!state_ || !items_)
+        return false;
+    const qsizetype item = items_->Find(code);
+    return item >= 0 && newValue_.at(item) != NotChosen;
+}
+
+void CDialCheck::setCheckValue(const QString& code, bool value) {
+    if (!state_ || !items_)
+        return;
+    const qsizetype item = items_->Find(code);
+    const qint32 mark = value ? Chosen : NotChosen;
+    if (item < 0 || newValue_.at(item) == mark)
+        return;
+    newValue_[item] = mark;
+    emit CheckChange();
+    if (parentRecord_)
+        parentRecord_->NotifyDialChange(this);
+    state_ = true;
+}
+
+bool CDialCheck::Update(const QString& keyText) {
+    if (!keyText.isEmpty())
+        recordKeyText_ = keyText;
+    if (!state_)
+        return true;
+
+    try {
+        bool reread = false;
+        for (qsizetype item = 0; item < value_.size(); ++item) {
+            if (newValue_.at(item) == value_.at(item))
+                continue;
+            if (!reread) {
+                // The rows were read when the list was bound; rows that others
+                // added or removed since then must count, or a choice would be
+                // written twice.
+                associationRows_->Requery();
+                reread = true;
+            }
+            if (!WriteItem(item))
+                return false;
+        }
+    } catch (const std::exception&) {
+        // A half-made row must not be saved later by the next move of the cursor.
+        if (associationRows_ && associationRows_->State() == adStateOpen &&
+            associationRows_->EditMode() != adEditNone) {
+            try {
+                associationRows_->CancelUpdate();
+            } catch (const std::exception&) {
+            }
+        }
+        const QString title = application_ ? application_->ApplicationName() : QStringLiteral("Lumiskop");
+        DialogHost::Current().Message(QStringLiteral("Změny v číselníku '") + name_ +
+                                          QStringLiteral("' se nezdařily zapsat!"),
+                                      title, DialogHost::Icon::None, DialogHost::Buttons::OK);
+        return false;
+    }
+    emit Change();
+    return true;
+}
+
+bool CDialCheck::WriteItem(qsizetype item) {
+    Recordset& rows = *associationRows_;
+    bool found = false;
+    if (rows.RecordCount() > 0) {
+        rows.MoveFirst();
+        found = rows.Find(destinationID_, items_->Criterion(item));
+    }
+    if (newValue_.at(item) == NotChosen) {
+        // A row that is gone already is what the user wanted.
+        if (found)
+            rows.Delete();
+    } else {
+        // Someone else stored this choice meanwhile: stop before writing it twice.
+        if (found)
+            return false;
+        AddAssociationRow(item);
+    }
+    value_[item] = newValue_.at(item);
+    return true;
+}
+
+void CDialCheck::AddAssociationRow(qsizetype item) {
+    QStringList names{destinationID_, destinationGroupID_};
+    QVariantList values{items_->Code(item), recordKeyText_};
+    if (name_ == ClassificationName) {
+        names << SubIDField << ThesaurusField;
+        values << TopLevelTerm << ClassificationThesaurus;
+    }
+    associationRows_->AddNew(names, values);
+}
+
+void CDialCheck::CancelUpdate() {
+    if (!state_)
+        return;
+    newValue_ = value_;
+    emit CancelChange();
+}
+
+bool CDialCheck::Remove(qint32& ID) {
+    const qint32 record = ID != 0 ? ID : assignedRecord_;
+    if (record == 0)
+        return false;
+    bool deleted = false;
+    try {
+        if ((status_ == Assigning || status_ == Ready) && connection_ &&
+            connection_->State() == adStateOpen) {
+            QString sql = deleteSQL_;
+            connection_->Execute(sql.replace(Placeholder, QString::number(record)));
+            deleted = true;
+        }
+        if (record == assignedRecord_ && state_) {
+            state_ = false;
+            associationRows_.reset();
+        }
+    } catch (const DbError& error) {
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznamy číselníku '") + name_ +
+                                               QStringLiteral("' se nezdařilo odstranit"));
+    } catch (const std::exception&) {
+        // Nothing the common report could number; the record removal goes on.
+    }
+    return deleted;
+}
+
+qint32 CDialCheck::CheckCount() const {
+    if (!associationRows_ || associationRows_->State() != adStateOpen)
+        return 0;
+    qint32 sum = 0;
+    for (const qint32 mark : newValue_)
+        sum += mark;
+    return sum;
+}
+
+std::unique_ptr<Recordset> CDialCheck::ItemList() const {
+    if (!items_)
+        return nullptr;
+    return items_->MakeItemList(&value_, &newValue_);
+}

@@ -1,0 +1,192 @@
+#include "codelists/CDialOption.h"
+
+#include "app/CApplication.h"
+#include "app/CSetting.h"
+#include "app/DialogHost.h"
+#include "app/StringTable.h"
+#include "app/mGlobFc.h"
+#include "codelists/DialChangeListener.h"
+#include "codelists/DialItems.h"
+#include "codelists/DialMessages.h"
+#include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/Recordset.h"
+
+namespace {
+
+// Catalogue entries of single-choice list j: 20000 + 100 j and the one after it.
+constexpr qint32 CatalogueBase = 20000;
+constexpr qint32 CatalogueStep = 100;
+
+const QString NothingChosen = QStringLiteral("0");
+
+} // namespace
+
+CDialOption::CDialOption(QObject* parent) : QObject(parent) {}
+
+CDialOption::~CDialOption() = default;
+
+void CDialOption::TakeApplication(CApplication* application) {
+    application_ = application;
+    setting_ = application ? application->Setting() : nullptr;
+    sysDatabase_ = application ? application->SysDatabase() : nullptr;
+}
+
+void CDialOption::ReadCatalogue() {
+    const qint32 entry = CatalogueBase + CatalogueStep * id_;
+    name_ = StringTable::Load(entry);
+    sourceSQL_ = StringTable::Load(entry + 1);
+    // The record keeps the chosen code in the column named after the list.
+    dataField_ = name_;
+}
+
+void CDialOption::Close() {
+    items_.reset();
+    // A master that is built again opens a connection of its own; copies made
+    // before keep the old one alive through their shared pointer.
+    connection_.reset();
+}
+
+void CDialOption::Fail(const ErrorInfo& error, const QString& text) {
+    status_ = Initialising;
+    state_ = false;
+    DialMessages::ReportFailure(application_, error, text, DialMessages::InitTitle);
+}
+
+bool CDialOption::Init(CApplication* application, qint32 number) {
+    status_ = Initialising;
+    if (application)
+        TakeApplication(application);
+    else if (!application_)
+        return false;
+    if (id_ == 0) {
+        if (number == 0)
+            return false;
+        id_ = number;
+        ReadCatalogue();
+    }
+    if (!setting_ || !sysDatabase_ || setting_->Status() != CSetting::Valid ||
+        sysDatabase_->Status() != CSysDatabase::Ready)
+        return false;
+
+    try {
+        Close();
+        status_ = Initialising;
+        auto connection = std::make_shared<::Connection>();
+        connection->Open(setting_->ConnectionString());
+        Recordset source;
+        source.Open(sourceSQL_, connection.get(), adOpenForwardOnly, adLockReadOnly);
+        items_ = DialItems::Read(source);
+        source.Close();
+        connection_ = std::move(connection);
+    } catch (const DbError& error) {
+        Fail(error.Info(), DialMessages::InitFailed(name_, setting_));
+        return false;
+    } catch (const std::exception&) {
+        Fail({}, DialMessages::InitFailed(name_, setting_));
+        return false;
+    }
+    status_ = Ready;
+    return true;
+}
+
+bool CDialOption::InitCopy(const CDialOption* master, DialChangeListener* record) {
+    status_ = Initialising;
+    if (!master || master->Status() != Ready)
+        return false;
+    try {
+        TakeApplication(master->Application());
+        std::shared_ptr<const DialItems> items = master->items_;
+        id_ = master->ID();
+        ReadCatalogue();
+        Close();
+        connection_ = master->connection_;
+        items_ = std::move(items);
+        parentRecord_ = record;
+    } catch (const std::exception&) {
+        Fail({}, DialMessages::CopyFailed(name_));
+        return false;
+    }
+    status_ = Ready;
+    return true;
+}
+
+QString CDialOption::StoredValue() const {
+    const QVariant value = dataSource_->Value(dataField_);
+    return value.isNull() ? NothingChosen : value.toString();
+}
+
+void CDialOption::setDataSource(Recordset* recordset) {
+    dataSource_ = recordset;
+    if (!recordset)
+        return;
+    try {
+        optionValue_ = StoredValue();
+    } catch (const DbError& error) {
+        QString text =
+            QStringLiteral("Číselník '") + name_ + QStringLiteral("' se nezdařilo svázat s datovým zdrojem!");
+        if (dataField_.isEmpty())
+            text += mGlobFc::LineBreak + QStringLiteral("Není uvedena datová položka.");
+        mGlobFc::ReportError(error.Info(), text);
+    } catch (const std::exception&) {
+        // No error number to report; the record set stays kept.
+    }
+}
+
+void CDialOption::setOptionValue(const QString& code) {
+    optionValue_ = code;
+    state_ = true;
+    emit WillChange();
+    if (parentRecord_)
+        parentRecord_->NotifyDialChange(this);
+}
+
+bool CDialOption::IsBound() const {
+    return dataSource_ && dataSource_->State() == adStateOpen && !dataSource_->IsEOF() &&
+           !dataSource_->IsBOF() && !dataField_.isEmpty();
+}
+
+bool CDialOption::Update() {
+    try {
+        if (!IsBound())
+            return false;
+        if (state_)
+            dataSource_->Update({dataField_}, {optionValue_});
+    } catch (const DbError& error) {
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznam se nezdařilo zapsat!"));
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void CDialOption::CancelUpdate() {
+    try {
+        if (!IsBound())
+            return;
+        optionValue_ = StoredValue();
+    } catch (const DbError& error) {
+        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznam se nezdařilo přečíst!"));
+        return;
+    } catch (const std::exception&) {
+        return;
+    }
+    emit CancelChange();
+}
+
+bool CDialOption::IsSelect() const {
+    return !optionValue_.isEmpty() && optionValue_ != NothingChosen;
+}
+
+bool CDialOption::Remove(qint32& ID) {
+    Q_UNUSED(ID);
+    state_ = false;
+    return true;
+}
+
+std::unique_ptr<Recordset> CDialOption::ItemList() const {
+    if (!items_)
+        return nullptr;
+    return items_->MakeItemList();
+}

@@ -1,0 +1,112 @@
+#include "records/CHistory.h"
+
+#include "app/CApplication.h"
+#include "app/mGlobFc.h"
+#include "records/RecordError.h"
+#include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/Recordset.h"
+
+CHistory::CHistory() : rows_(std::make_unique<Recordset>()) {}
+
+CHistory::~CHistory() {
+    CloseRows();
+}
+
+bool CHistory::Init(CApplication* application) {
+    status_ = Initialising;
+    try {
+        if (application) {
+            application_ = application;
+            sysDatabase_ = application->SysDatabase();
+        }
+        if (!application_)
+            return false;
+        CloseRows();
+        status_ = Ready;
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Objekt historie se nezdařilo inicializovat!"));
+        return false;
+    }
+}
+
+bool CHistory::Assignment(qint32 ID, Connection* connection) {
+    status_ = Assigning;
+    state_ = NotAssigned;
+    try {
+        if (!connection_)
+            connection_ = connection;
+        id_ = ID;
+        CloseRows();
+        rows_->Open(WithID(SelectSql, id_), connection_.data(), adOpenStatic, adLockOptimistic);
+        if (rows_->RecordCount() == 0) {
+            mekeDate_ = lastUpdateDate_ = QDateTime::currentDateTime();
+        } else {
+            rows_->MoveFirst();
+            mekeDate_ = rows_->Value(QStringLiteral("datum")).toDateTime();
+            rows_->MoveLast();
+            lastUpdateDate_ = rows_->Value(QStringLiteral("datum")).toDateTime();
+        }
+        status_ = Ready;
+        state_ = Assigned;
+        written_ = false;
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Objekt historie se nezdařil asociovat se záznamem!"));
+        return false;
+    }
+}
+
+bool CHistory::Update() {
+    if (state_ == NotAssigned)
+        return false;
+    try {
+        if (!written_) {
+            if (!sysDatabase_)
+                throw DbError(DbError::NotAllowedInContext,
+                              QStringLiteral("Systémová databáze není k dispozici."));
+            const QDateTime now = QDateTime::currentDateTime();
+            rows_->AddNew({QStringLiteral("datum"), QStringLiteral("ID"), QStringLiteral("user_id"),
+                           QStringLiteral("UserID")},
+                          {now, id_, sysDatabase_->Guarantee(), sysDatabase_->ActiveUserID()});
+            lastUpdateDate_ = now;
+            written_ = true;
+        }
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Zápis do historie změn záznamu se nezdařil!"));
+        return false;
+    }
+}
+
+bool CHistory::RemoveHistory(qint32 ID) {
+    if (ID == 0 && id_ == 0)
+        return false;
+    if (status_ != Ready)
+        return false;
+    try {
+        const qint32 target = ID != 0 ? ID : id_;
+        if (target == id_) {
+            CloseRows();
+            state_ = NotAssigned;
+            id_ = 0;
+        }
+        if (!connection_)
+            throw DbError(DbError::ConnectionClosed, QStringLiteral("Spojení s databází není otevřené."));
+        connection_->Execute(WithID(DeleteSql, target));
+        return true;
+    } catch (...) {
+        RecordError::Report(QStringLiteral("Historii změn se nazdařilo odstranit!"));
+        return false;
+    }
+}
+
+void CHistory::CloseRows() {
+    if (rows_ && rows_->State() == adStateOpen)
+        rows_->Close();
+}
+
+QString CHistory::WithID(const QString& sql, qint32 id) const {
+    return QString(sql).replace(QLatin1Char('?'), QString::number(id));
+}

@@ -1,0 +1,133 @@
+#include "support/RecordsCatalog.h"
+
+#include "app/CApplication.h"
+#include "app/mGlobFc.h"
+#include "sysdb/CSysDatabase.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+
+// The tables whose writes the log records, with the column that holds the
+// record identifier.
+const std::pair<const char*, const char*> LoggedTables[] = {
+    {"OBJECT_STANDARD", "ID"}, {"DS", "ID"},       {"JAZYK", "ID"},
+    {"DUVOD", "ID"},           {"POUZ", "ID"},     {"FORMAT", "ID"},
+    {"PROSTOR_SCHEMA", "ID"},  {"PODKLAD", "ID"},  {"REFSYST", "ID"},
+    {"VREFSYST", "ID"},        {"NREFSYST", "ID"}, {"KLASIF", "ID"},
+    {"ODKAZ", "ID"},           {"HISTORIE", "ID"}};
+
+} // namespace
+
+RecordsCatalog::RecordsCatalog()
+    : connectionName_(QStringLiteral("records-fixture-") +
+                      QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    if (!app_.IsValid()) {
+        error_ = app_.ErrorText();
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    db.setDatabaseName(app_.Catalog().Path());
+    if (!db.open()) {
+        error_ = db.lastError().text();
+        return;
+    }
+    Exec(QStringLiteral("PRAGMA busy_timeout = 10000"));
+    Exec(QStringLiteral("INSERT INTO TUsers (UserName) VALUES ('novak'), ('svobodova')"));
+    InstallWriteLog();
+    if (!error_.isEmpty())
+        return;
+    // Messages are what the tests look at; the scripted host records them.
+    mGlobFc::SetShowError(true);
+    valid_ = app_.Start();
+    if (!valid_)
+        error_ = QStringLiteral("Aplikace se nespustila (stav %1).").arg(app_.Application().Status());
+}
+
+RecordsCatalog::~RecordsCatalog() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+bool RecordsCatalog::LogIn(const QString& userName) {
+    return Application()->SysDatabase()->LogIn(userName, 0, QString());
+}
+
+bool RecordsCatalog::LogOut() {
+    return Application()->SysDatabase()->LogOut();
+}
+
+qint32 RecordsCatalog::UserID(const QString& userName) {
+    return Scalar(QStringLiteral("SELECT UserID FROM TUsers WHERE UserName = ?"), {userName}).toInt();
+}
+
+qint32 RecordsCatalog::AddRecord(const QString& name, const QString& owner, const QList<qint32>& terms,
+                                 const QString& description) {
+    const qint32 id = nextID_++;
+    Exec(QStringLiteral(
+             "INSERT INTO OBJECT_STANDARD (ID, NAZEV, POPIS, UserID, ID_User, K_TYP_OBJ, K_JAZYK_M) "
+             "VALUES (?, ?, ?, ?, 'TEST', 1, 'cze')"),
+         {id, name, description, owner.isEmpty() ? QVariant() : QVariant(UserID(owner))});
+    Exec(QStringLiteral("INSERT INTO DS (ID, K_TYP_DS, K_AK_CETN, K_PRESNP_H) VALUES (?, 1, 0, 0)"), {id});
+    for (qint32 term : terms)
+        Exec(QStringLiteral("INSERT INTO KLASIF (ID, ID_TERM, SUPER_TERM_ID, K_TEZAUR) VALUES (?, ?, 0, 3)"),
+             {id, term});
+    ClearWriteLog();
+    return id;
+}
+
+void RecordsCatalog::InstallWriteLog() {
+    Exec(QStringLiteral("CREATE TABLE WRITE_LOG (Seq INTEGER PRIMARY KEY AUTOINCREMENT, Entry TEXT)"));
+    const std::pair<const char*, const char*> operations[] = {
+        {"INSERT", "NEW"}, {"UPDATE", "NEW"}, {"DELETE", "OLD"}};
+    for (const auto& [table, column] : LoggedTables) {
+        for (const auto& [operation, row] : operations) {
+            const QString name = QString::fromLatin1(table);
+            QString entry = QStringLiteral("'%1 %2 ' || %3.%4")
+                                .arg(QString::fromLatin1(operation).left(1), name, QString::fromLatin1(row),
+                                     QString::fromLatin1(column));
+            if (name == QLatin1String("ODKAZ"))
+                entry += QStringLiteral(" || ' ' || %1.ODKAZ_TYP").arg(QString::fromLatin1(row));
+            Exec(QStringLiteral("CREATE TRIGGER LOG_%1_%2 AFTER %2 ON %1 BEGIN "
+                                "INSERT INTO WRITE_LOG (Entry) VALUES (%3); END")
+                     .arg(name, QString::fromLatin1(operation), entry));
+        }
+    }
+}
+
+QStringList RecordsCatalog::WriteLog() {
+    QStringList entries;
+    QSqlQuery query(QSqlDatabase::database(connectionName_));
+    query.exec(QStringLiteral("SELECT Entry FROM WRITE_LOG ORDER BY Seq"));
+    while (query.next())
+        entries.append(query.value(0).toString());
+    return entries;
+}
+
+void RecordsCatalog::ClearWriteLog() {
+    Exec(QStringLiteral("DELETE FROM WRITE_LOG"));
+}
+
+QVariant RecordsCatalog::Scalar(const QString& sql, const QVariantList& values) {
+    QSqlQuery query(QSqlDatabase::database(connectionName_));
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec() || !query.next())
+        return {};
+    return query.value(0);
+}
+
+void RecordsCatalog::Exec(const QString& sql, const QVariantList& values) {
+    QSqlQuery query(QSqlDatabase::database(connectionName_));
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec() && error_.isEmpty())
+        error_ = query.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')');
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/TestApplication.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class CApplication;
+
+// A started application (TestApplication) on a catalogue prepared for the
+// record tests: the users Admin, novak and svobodova (no passwords), the
+// standard code lists, and a log of every write to the record tables
+// (WRITE_LOG, filled by triggers) so that a test can check the order in which
+// rows reach the catalogue. Records are added directly with AddRecord.
+class RecordsCatalog {
+public:
+    RecordsCatalog();
+    ~RecordsCatalog();
+
+    bool IsValid() const { return valid_; }
+    QString ErrorText() const { return error_; }
+    QString Path() const { return app_.Catalog().Path(); }
+
+    CApplication* Application() const { return &app_.Application(); }
+    bool LogIn(const QString& userName);
+    bool LogOut();
+    qint32 UserID(const QString& userName);
+
+    // Inserts a record of the kind with spatial localisation, owned by the
+    // named user (empty: no owner), classified by top-level terms of
+    // thesaurus 3; returns its identifier.
+    qint32 AddRecord(const QString& name, const QString& owner = QStringLiteral("Admin"),
+                     const QList<qint32>& terms = {10}, const QString& description = {});
+
+    // One text per logged write, "<operation> <table> <ID>" ("I ODKAZ 5 3" for
+    // links, with their kind), in the order they happened.
+    QStringList WriteLog();
+    void ClearWriteLog();
+
+    // A value read directly from the catalogue (first column of the first row).
+    QVariant Scalar(const QString& sql, const QVariantList& values = {});
+    void Exec(const QString& sql, const QVariantList& values = {});
+
+private:
+    void InstallWriteLog();
+
+    TestApplication app_;
+    QString connectionName_;
+    qint32 nextID_ = 900000;
+    bool valid_ = false;
+    QString error_;
+};
