@@ -39,12 +39,6 @@ CDialCheck::CDialCheck(QObject* parent) : QObject(parent) {}
 
 CDialCheck::~CDialCheck() = default;
 
-void CDialCheck::TakeApplication(CApplication* application) {
-    application_ = application;
-    setting_ = application ? application->Setting() : nullptr;
-    sysDatabase_ = application ? application->SysDatabase() : nullptr;
-}
-
 void CDialCheck::ReadCatalogue() {
     const qint32 entry = CatalogueBase + CatalogueStep * id_;
     name_ = StringTable::Load(entry);
@@ -58,16 +52,13 @@ void CDialCheck::ReadCatalogue() {
 void CDialCheck::Close() {
     associationRows_.reset();
     state_ = false;
-    items_.reset();
     value_.clear();
     newValue_.clear();
-    // A master that is built again opens a connection of its own; copies made
-    // before keep the old one alive through their shared pointer.
-    connection_.reset();
+    source_.Release();
 }
 
 void CDialCheck::ResetMarks() {
-    const qsizetype count = items_ ? items_->Count() : 0;
+    const qsizetype count = source_.Items() ? source_.Items()->Count() : 0;
     value_.fill(NotChosen, count);
     newValue_.fill(NotChosen, count);
 }
@@ -75,14 +66,14 @@ void CDialCheck::ResetMarks() {
 void CDialCheck::Fail(qint32 status, const ErrorInfo& error, const QString& text, const QString& title) {
     status_ = status;
     state_ = false;
-    DialMessages::ReportFailure(application_, error, text, title);
+    DialMessages::ReportFailure(source_.Application(), error, text, title);
 }
 
 bool CDialCheck::Init(CApplication* application, qint32 number) {
     status_ = Initialising;
     if (application)
-        TakeApplication(application);
-    else if (!application_)
+        source_.TakeApplication(application);
+    else if (!source_.Application())
         return false;
     if (id_ == 0) {
         if (number == 0)
@@ -90,26 +81,20 @@ bool CDialCheck::Init(CApplication* application, qint32 number) {
         id_ = number;
         ReadCatalogue();
     }
-    if (!setting_ || !sysDatabase_ || setting_->Status() != CSetting::Valid ||
-        sysDatabase_->Status() != CSysDatabase::Ready)
+    if (!source_.CatalogueReady())
         return false;
 
     try {
         Close();
         status_ = Initialising;
-        auto connection = std::make_shared<::Connection>();
-        connection->Open(setting_->ConnectionString());
-        Recordset source;
-        source.Open(sourceSQL_, connection.get(), adOpenForwardOnly, adLockReadOnly);
-        items_ = DialItems::Read(source);
-        source.Close();
-        connection_ = std::move(connection);
+        source_.Load(sourceSQL_);
         ResetMarks();
     } catch (const DbError& error) {
-        Fail(Initialising, error.Info(), DialMessages::InitFailed(name_, setting_), DialMessages::InitTitle);
+        Fail(Initialising, error.Info(), DialMessages::InitFailed(name_, source_.Setting()),
+             DialMessages::InitTitle);
         return false;
     } catch (const std::exception&) {
-        Fail(Initialising, {}, DialMessages::InitFailed(name_, setting_), DialMessages::InitTitle);
+        Fail(Initialising, {}, DialMessages::InitFailed(name_, source_.Setting()), DialMessages::InitTitle);
         return false;
     }
     status_ = Ready;
@@ -121,13 +106,11 @@ bool CDialCheck::InitCopy(const CDialCheck* master, DialChangeListener* record) 
     if (!master || master->Status() != Ready)
         return false;
     try {
-        TakeApplication(master->Application());
-        std::shared_ptr<const DialItems> items = master->items_;
+        const DialSource shared = master->source_;
         id_ = master->ID();
         ReadCatalogue();
         Close();
-        connection_ = master->connection_;
-        items_ = std::move(items);
+        source_.ShareFrom(shared);
         ResetMarks();
         parentRecord_ = record;
     } catch (const std::exception&) {
@@ -153,7 +136,7 @@ bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString
     try {
         associationRows_.reset();
         state_ = false;
-        if (!items_ || !connection_) {
+        if (!source_.Items() || !source_.SharedConnection()) {
             // Never initialised: there is nothing to bind and no error to name.
             Fail(Assigning, {}, DialMessages::AssignmentFailed(name_), DialMessages::AssignmentTitle);
             return false;
@@ -162,13 +145,13 @@ bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString
         if (!placeholder.isEmpty())
             sql.replace(placeholder, recordText);
         auto rows = std::make_unique<Recordset>();
-        rows->Open(sql, connection_.get(), adOpenStatic, adLockOptimistic);
+        rows->Open(sql, source_.SharedConnection().get(), adOpenStatic, adLockOptimistic);
         assignedRecord_ = ID;
         ResetMarks();
         for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
             // Rows of codes the list does not hold (another list's rows of a
             // shared table among them) are left alone.
-            const qsizetype item = items_->Find(rows->Value(destinationID_).toString());
+            const qsizetype item = source_.Items()->Find(rows->Value(destinationID_).toString());
             if (item >= 0) {
                 value_[item] = Chosen;
                 newValue_[item] = Chosen;
@@ -188,16 +171,16 @@ bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString
 }
 
 bool CDialCheck::CheckValue(const QString& code) const {
-    if (!state_ || !items_)
+    if (!state_ || !source_.Items())
         return false;
-    const qsizetype item = items_->Find(code);
+    const qsizetype item = source_.Items()->Find(code);
     return item >= 0 && newValue_.at(item) != NotChosen;
 }
 
 void CDialCheck::setCheckValue(const QString& code, bool value) {
-    if (!state_ || !items_)
+    if (!state_ || !source_.Items())
         return;
-    const qsizetype item = items_->Find(code);
+    const qsizetype item = source_.Items()->Find(code);
     const qint32 mark = value ? Chosen : NotChosen;
     if (item < 0 || newValue_.at(item) == mark)
         return;
@@ -238,7 +221,8 @@ bool CDialCheck::Update(const QString& keyText) {
             } catch (const std::exception&) {
             }
         }
-        const QString title = application_ ? application_->ApplicationName() : QStringLiteral("Lumiskop");
+        const QString title =
+            source_.Application() ? source_.Application()->ApplicationName() : QStringLiteral("Lumiskop");
         DialogHost::Current().Message(QStringLiteral("Změny v číselníku '") + name_ +
                                           QStringLiteral("' se nezdařily zapsat!"),
                                       title, DialogHost::Icon::None, DialogHost::Buttons::OK);
@@ -253,7 +237,7 @@ bool CDialCheck::WriteItem(qsizetype item) {
     bool found = false;
     if (rows.RecordCount() > 0) {
         rows.MoveFirst();
-        found = rows.Find(destinationID_, items_->Criterion(item));
+        found = rows.Find(destinationID_, source_.Items()->Criterion(item));
     }
     if (newValue_.at(item) == NotChosen) {
         // A row that is gone already is what the user wanted.
@@ -271,7 +255,7 @@ bool CDialCheck::WriteItem(qsizetype item) {
 
 void CDialCheck::AddAssociationRow(qsizetype item) {
     QStringList names{destinationID_, destinationGroupID_};
-    QVariantList values{items_->Code(item), recordKeyText_};
+    QVariantList values{source_.Items()->Code(item), recordKeyText_};
     if (name_ == ClassificationName) {
         names << SubIDField << ThesaurusField;
         values << TopLevelTerm << ClassificationThesaurus;
@@ -292,10 +276,10 @@ bool CDialCheck::Remove(qint32& ID) {
         return false;
     bool deleted = false;
     try {
-        if ((status_ == Assigning || status_ == Ready) && connection_ &&
-            connection_->State() == adStateOpen) {
+        if ((status_ == Assigning || status_ == Ready) && source_.SharedConnection() &&
+            source_.SharedConnection()->State() == adStateOpen) {
             QString sql = deleteSQL_;
-            connection_->Execute(sql.replace(Placeholder, QString::number(record)));
+            source_.SharedConnection()->Execute(sql.replace(Placeholder, QString::number(record)));
             deleted = true;
         }
         if (record == assignedRecord_ && state_) {
@@ -321,7 +305,7 @@ qint32 CDialCheck::CheckCount() const {
 }
 
 std::unique_ptr<Recordset> CDialCheck::ItemList() const {
-    if (!items_)
+    if (!source_.Items())
         return nullptr;
-    return items_->MakeItemList(&value_, &newValue_);
+    return source_.Items()->MakeItemList(&value_, &newValue_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelists/ACDial.h"
+#include "codelists/DialSource.h"
 
 #include <QList>
 #include <QObject>
@@ -57,7 +58,7 @@ public:
     // the text written as the record identifier of new rows.
     bool Update(const QString& keyText);
 
-    CApplication* Application() const { return application_; }
+    CApplication* Application() const { return source_.Application(); }
     qint32 ID() const { return id_; }
     QString DestinationGroupID() const { return destinationGroupID_; }
     void setDestinationGroupID(const QString& name) { destinationGroupID_ = name; }
@@ -78,7 +79,7 @@ public:
     // told of every change of an edited mark.
     bool InitCopy(const CDialCheck* master, DialChangeListener* record);
     // The list's connection, shared by the master and all its copies.
-    std::shared_ptr<::Connection> Connection() const { return connection_; }
+    std::shared_ptr<::Connection> Connection() const { return source_.SharedConnection(); }
     // The items with ID, DESCRIPTION, VALUE and NEWVALUE as they are now, in a
     // record set of the caller's own; nullptr when the list holds no items.
     std::unique_ptr<Recordset> ItemList() const;
@@ -89,7 +90,6 @@ signals:
     void CancelChange();
 
 private:
-    void TakeApplication(CApplication* application);
     void ReadCatalogue();
     void Close();
     void ResetMarks();
@@ -109,15 +109,11 @@ private:
     qint32 status_ = Created;
     bool state_ = false;
 
-    CApplication* application_ = nullptr;
-    CSetting* setting_ = nullptr;
-    CSysDatabase* sysDatabase_ = nullptr;
     DialChangeListener* parentRecord_ = nullptr;
 
     // The connection is declared before the association rows, so the rows are
     // released while it is still there.
-    std::shared_ptr<::Connection> connection_;
-    std::shared_ptr<const DialItems> items_;
+    DialSource source_;
     QList<qint32> value_;
     QList<qint32> newValue_;
     std::unique_ptr<Recordset> associationRows_;

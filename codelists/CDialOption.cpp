@@ -26,12 +26,6 @@ CDialOption::CDialOption(QObject* parent) : QObject(parent) {}
 
 CDialOption::~CDialOption() = default;
 
-void CDialOption::TakeApplication(CApplication* application) {
-    application_ = application;
-    setting_ = application ? application->Setting() : nullptr;
-    sysDatabase_ = application ? application->SysDatabase() : nullptr;
-}
-
 void CDialOption::ReadCatalogue() {
     const qint32 entry = CatalogueBase + CatalogueStep * id_;
     name_ = StringTable::Load(entry);
@@ -41,23 +35,20 @@ void CDialOption::ReadCatalogue() {
 }
 
 void CDialOption::Close() {
-    items_.reset();
-    // A master that is built again opens a connection of its own; copies made
-    // before keep the old one alive through their shared pointer.
-    connection_.reset();
+    source_.Release();
 }
 
 void CDialOption::Fail(const ErrorInfo& error, const QString& text) {
     status_ = Initialising;
     state_ = false;
-    DialMessages::ReportFailure(application_, error, text, DialMessages::InitTitle);
+    DialMessages::ReportFailure(source_.Application(), error, text, DialMessages::InitTitle);
 }
 
 bool CDialOption::Init(CApplication* application, qint32 number) {
     status_ = Initialising;
     if (application)
-        TakeApplication(application);
-    else if (!application_)
+        source_.TakeApplication(application);
+    else if (!source_.Application())
         return false;
     if (id_ == 0) {
         if (number == 0)
@@ -65,25 +56,18 @@ bool CDialOption::Init(CApplication* application, qint32 number) {
         id_ = number;
         ReadCatalogue();
     }
-    if (!setting_ || !sysDatabase_ || setting_->Status() != CSetting::Valid ||
-        sysDatabase_->Status() != CSysDatabase::Ready)
+    if (!source_.CatalogueReady())
         return false;
 
     try {
         Close();
         status_ = Initialising;
-        auto connection = std::make_shared<::Connection>();
-        connection->Open(setting_->ConnectionString());
-        Recordset source;
-        source.Open(sourceSQL_, connection.get(), adOpenForwardOnly, adLockReadOnly);
-        items_ = DialItems::Read(source);
-        source.Close();
-        connection_ = std::move(connection);
+        source_.Load(sourceSQL_);
     } catch (const DbError& error) {
-        Fail(error.Info(), DialMessages::InitFailed(name_, setting_));
+        Fail(error.Info(), DialMessages::InitFailed(name_, source_.Setting()));
         return false;
     } catch (const std::exception&) {
-        Fail({}, DialMessages::InitFailed(name_, setting_));
+        Fail({}, DialMessages::InitFailed(name_, source_.Setting()));
         return false;
     }
     status_ = Ready;
@@ -95,13 +79,11 @@ bool CDialOption::InitCopy(const CDialOption* master, DialChangeListener* record
     if (!master || master->Status() != Ready)
         return false;
     try {
-        TakeApplication(master->Application());
-        std::shared_ptr<const DialItems> items = master->items_;
+        const DialSource shared = master->source_;
         id_ = master->ID();
         ReadCatalogue();
         Close();
-        connection_ = master->connection_;
-        items_ = std::move(items);
+        source_.ShareFrom(shared);
         parentRecord_ = record;
     } catch (const std::exception&) {
         Fail({}, DialMessages::CopyFailed(name_));
@@ -186,7 +168,7 @@ bool CDialOption::Remove(qint32& ID) {
 }
 
 std::unique_ptr<Recordset> CDialOption::ItemList() const {
-    if (!items_)
+    if (!source_.Items())
         return nullptr;
-    return items_->MakeItemList();
+    return source_.Items()->MakeItemList();
 }

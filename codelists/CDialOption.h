@@ -1,6 +1,7 @@
 #pragma once
 
 #include "codelists/ACDial.h"
+#include "codelists/DialSource.h"
 #include "sysdb/Recordset.h"
 
 #include <QObject>
@@ -47,7 +48,7 @@ public:
     // reaches the record.
     void setOptionValue(const QString& code);
 
-    CApplication* Application() const { return application_; }
+    CApplication* Application() const { return source_.Application(); }
     qint32 ID() const { return id_; }
     // The record set is the record's; the list only refers to it.
     Recordset* DataSource() const { return dataSource_; }
@@ -65,7 +66,7 @@ public:
     // told of every write of the chosen code.
     bool InitCopy(const CDialOption* master, DialChangeListener* record);
     // The list's connection, shared by the master and all its copies.
-    std::shared_ptr<::Connection> Connection() const { return connection_; }
+    std::shared_ptr<::Connection> Connection() const { return source_.SharedConnection(); }
     // The items with ID and DESCRIPTION in a record set of the caller's own;
     // nullptr when the list holds no items.
     std::unique_ptr<Recordset> ItemList() const;
@@ -77,7 +78,6 @@ signals:
     void CancelChange();
 
 private:
-    void TakeApplication(CApplication* application);
     void ReadCatalogue();
     void Close();
     void Fail(const ErrorInfo& error, const QString& text);
@@ -93,12 +93,8 @@ private:
     qint32 status_ = Created;
     bool state_ = false;
 
-    CApplication* application_ = nullptr;
-    CSetting* setting_ = nullptr;
-    CSysDatabase* sysDatabase_ = nullptr;
     DialChangeListener* parentRecord_ = nullptr;
     QPointer<Recordset> dataSource_;
 
-    std::shared_ptr<::Connection> connection_;
-    std::shared_ptr<const DialItems> items_;
+    DialSource source_;
 };

@@ -1,0 +1,42 @@
+#include "codelists/DialSource.h"
+
+#include "app/CApplication.h"
+#include "app/CSetting.h"
+#include "codelists/DialItems.h"
+#include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/Recordset.h"
+
+void DialSource::TakeApplication(CApplication* application) {
+    application_ = application;
+    setting_ = application ? application->Setting() : nullptr;
+    sysDatabase_ = application ? application->SysDatabase() : nullptr;
+}
+
+bool DialSource::CatalogueReady() const {
+    return setting_ && sysDatabase_ && setting_->Status() == CSetting::Valid &&
+           sysDatabase_->Status() == CSysDatabase::Ready;
+}
+
+void DialSource::Load(const QString& sourceSQL) {
+    auto connection = std::make_shared<Connection>();
+    connection->Open(setting_->ConnectionString());
+    Recordset source;
+    source.Open(sourceSQL, connection.get(), adOpenForwardOnly, adLockReadOnly);
+    items_ = DialItems::Read(source);
+    source.Close();
+    connection_ = std::move(connection);
+}
+
+void DialSource::ShareFrom(const DialSource& master) {
+    std::shared_ptr<Connection> connection = master.connection_;
+    std::shared_ptr<const DialItems> items = master.items_;
+    TakeApplication(master.application_);
+    connection_ = std::move(connection);
+    items_ = std::move(items);
+}
+
+void DialSource::Release() {
+    items_.reset();
+    connection_.reset();
+}
