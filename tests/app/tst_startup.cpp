@@ -1,5 +1,6 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
+#include "app/frmSplash.h"
 #include "app/mGlobFc.h"
 #include "app/mMain.h"
 #include "support/ModalDriver.h"
@@ -9,6 +10,7 @@
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,6 +70,24 @@ private slots:
         QCOMPARE(driver.Titles, QStringList({"Nastavení"}));
         QCOMPARE(host.ShownDialogs.size(), 1);
         QVERIFY(host.ShownDialogs[0].Text.startsWith(QStringLiteral("Neplatné nastavení!")));
+    }
+
+    void splashShowsVersionAndClosesOnKeyOrClick() {
+        for (const bool byKey : {true, false}) {
+            frmSplash splash;
+            splash.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&splash));
+            QCOMPARE(splash.lblVersion->text(), QStringLiteral("Version %1.%2.%3")
+                                                    .arg(LUMISKOP_VERSION_MAJOR)
+                                                    .arg(LUMISKOP_VERSION_MINOR)
+                                                    .arg(LUMISKOP_VERSION_REVISION));
+            QVERIFY(splash.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+            if (byKey)
+                QTest::keyClick(&splash, Qt::Key_Space);
+            else
+                QTest::mouseClick(splash.Frame1, Qt::LeftButton);
+            QVERIFY(!splash.isVisible());
+        }
     }
 
     void applicationStatusFollowsTheFirstFailingStep() {
