@@ -40,7 +40,9 @@ QTextStream err(stderr);
 // so that a failure inside a measured operation does not go unnoticed.
 class ConsoleDialogHost : public DialogHost {
 public:
-    Answer Message(const QString& text, const QString& title, Icon, Buttons buttons) override {
+    using DialogHost::Message;
+    Answer Message(const QString& text, const QString& title, Icon, Buttons buttons,
+                   std::optional<Answer>) override {
         err << "[" << title << "] " << text << '\n';
         err.flush();
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;

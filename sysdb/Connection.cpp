@@ -44,8 +44,7 @@ void Connection::Open() {
         throw DbError(DbError::ObjectOpen, QStringLiteral("Spojení s databází je již otevřené."));
     engine_->Open(qtName_, DataSourceOf(connectionString_), PasswordOf(connectionString_));
     open_ = true;
-    tableColumns_.clear();
-    writableTables_.clear();
+    ForgetSchema();
 }
 
 void Connection::Open(const QString& connectionString) {
@@ -56,14 +55,14 @@ void Connection::Open(const QString& connectionString) {
 void Connection::Close() {
     if (!open_)
         return;
+    engine_->BeforeClose();
     {
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
         db.close();
     }
     QSqlDatabase::removeDatabase(qtName_);
     open_ = false;
-    tableColumns_.clear();
-    writableTables_.clear();
+    ForgetSchema();
 }
 
 qint32 Connection::State() const {
@@ -77,8 +76,7 @@ qint32 Connection::Execute(const QString& sql) {
 qint32 Connection::Execute(const QString& sql, const QVariantList& values) {
     RequireOpen();
     // A statement may change a table's shape; read the columns afresh.
-    tableColumns_.clear();
-    writableTables_.clear();
+    ForgetSchema();
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     bool ok = false;
@@ -124,6 +122,13 @@ bool Connection::IsWritableTable(const QString& table) {
     if (found == writableTables_.end())
         found = writableTables_.insert(key, engine_->IsWritableTable(Database(), table));
     return found.value();
+}
+
+void Connection::ForgetSchema() {
+    tableColumns_.clear();
+    writableTables_.clear();
+    plans_[0].clear();
+    plans_[1].clear();
 }
 
 void Connection::RequireOpen() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sysdb/DbEnums.h"
+#include "sysdb/QueryPlanner.h"
 #include "sysdb/SqlEngine.h"
 
 #include <QHash>
@@ -68,7 +69,10 @@ public:
     bool IsWritableTable(const QString& table);
 
 private:
+    friend class QueryPlanner;
+
     void RequireOpen() const;
+    void ForgetSchema();
 
     std::unique_ptr<SqlEngine> engine_;
     QString connectionString_;
@@ -76,4 +80,7 @@ private:
     bool open_ = false;
     QHash<QString, QList<TableColumn>> tableColumns_;
     QHash<QString, bool> writableTables_;
+    // What QueryPlanner worked out for statements opened on this connection,
+    // by statement text; index 1 holds the plans with hidden key columns.
+    QHash<QString, QueryPlanner::Plan> plans_[2];
 };

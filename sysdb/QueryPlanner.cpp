@@ -28,6 +28,19 @@ qsizetype ColumnIndex(const QList<TableColumn>& columns, const QString& name) {
 } // namespace
 
 QueryPlanner::Plan QueryPlanner::Make(const QString& sql, Connection& connection, bool withKeys) {
+    QHash<QString, Plan>& plans = connection.plans_[withKeys ? 1 : 0];
+    const auto found = plans.constFind(sql);
+    if (found != plans.cend())
+        return found.value();
+    Plan plan = MakeNew(sql, connection, withKeys);
+    // Statements with values pasted in are many; the ones repeated are few.
+    if (plans.size() >= MaxCachedPlans)
+        plans.clear();
+    plans.insert(sql, plan);
+    return plan;
+}
+
+QueryPlanner::Plan QueryPlanner::MakeNew(const QString& sql, Connection& connection, bool withKeys) {
     Plan plan;
     plan.RunSql = sql;
     const SelectListParser::Result parsed = SelectListParser::Parse(sql);

@@ -18,5 +18,12 @@ public:
     };
 
     // withKeys: add the hidden key columns (only sets that write need them).
+    // Plans are kept per connection until it closes or runs a statement of its
+    // own (which may change a table), so a repeated statement is read once.
     static Plan Make(const QString& sql, Connection& connection, bool withKeys);
+
+private:
+    static constexpr qsizetype MaxCachedPlans = 256;
+
+    static Plan MakeNew(const QString& sql, Connection& connection, bool withKeys);
 };

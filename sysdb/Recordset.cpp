@@ -6,12 +6,9 @@
 #include "sysdb/RowWriter.h"
 
 #include <QCollator>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -28,6 +25,47 @@ void Accept(Row& row) {
     row.Dirty.fill(false);
     row.State = Row::Unchanged;
 }
+
+// Makes the rows of a query as the engine reads them. They end up in one block
+// that lives while any of them does; Original shares Values and every row
+// shares one cleared Dirty array until it changes, so a row read costs no
+// more than its values.
+class RowCollector : public RowSink {
+public:
+    explicit RowCollector(quint64& nextId) : nextId_(nextId) {}
+
+    void AddColumns(QList<QueryColumn> columns) override {
+        columns_ = std::move(columns);
+        clean_ = QBitArray(columns_.size());
+    }
+
+    void AddRow(QList<QVariant>&& values) override {
+        Row& row = rows_.emplace_back();
+        row.Id = nextId_++;
+        row.Values = std::move(values);
+        row.Original = row.Values;
+        row.Dirty = clean_;
+    }
+
+    const QList<QueryColumn>& Columns() const { return columns_; }
+
+    QList<RowPtr> TakeRows() {
+        QList<RowPtr> rows;
+        if (rows_.empty())
+            return rows;
+        rows.reserve(qsizetype(rows_.size()));
+        const auto block = std::make_shared<std::vector<Row>>(std::move(rows_));
+        for (Row& row : *block)
+            rows.append(RowPtr(block, &row));
+        return rows;
+    }
+
+private:
+    quint64& nextId_;
+    QList<QueryColumn> columns_;
+    QBitArray clean_;
+    std::vector<Row> rows_;
+};
 
 } // namespace
 
@@ -110,49 +148,29 @@ void Recordset::Open() {
 }
 
 QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection) {
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    bool ok = false;
-    if (store.BindValues.isEmpty()) {
-        ok = query.exec(store.RunSql);
-    } else {
-        ok = query.prepare(store.RunSql);
-        for (const QVariant& value : std::as_const(store.BindValues))
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
-    if (!ok)
-        throw connection.Engine().ErrorFrom(query.lastError(),
-                                            QStringLiteral("Dotaz se nepodařilo provést."));
-    const QSqlRecord record = query.record();
-    if (record.count() != store.Fields.size()) {
+    RowCollector collector(store.NextId);
+    connection.Engine().Select(connection.Database(), store.RunSql, store.BindValues, collector);
+    const QList<QueryColumn>& columns = collector.Columns();
+    if (columns.size() != store.Fields.size()) {
         // Nothing known about the columns (or the planner misread them): the
         // query names and types them, and none of them is written.
         store.Fields.clear();
         store.Tables.clear();
-        for (int i = 0; i < record.count(); ++i)
-            store.Fields.append(FieldInfo{});
+        store.Fields.resize(columns.size());
     }
     store.VisibleCount = 0;
-    for (int i = 0; i < record.count(); ++i) {
+    for (qsizetype i = 0; i < columns.size(); ++i) {
         FieldInfo& field = store.Fields[i];
         if (field.Name.isEmpty())
-            field.Name = record.fieldName(i);
+            field.Name = columns[i].Name;
         if (field.Type == adEmpty) {
-            field.Type = FieldValue::TypeOfMetaType(record.field(i).metaType());
+            field.Type = FieldValue::TypeOfMetaType(columns[i].Type);
             field.DefinedSize = FieldValue::FixedSizeOf(field.Type);
         }
         if (!field.Hidden)
             ++store.VisibleCount;
     }
-    QList<RowPtr> rows;
-    while (query.next()) {
-        RowPtr row = store.MakeRow();
-        for (int i = 0; i < record.count(); ++i)
-            row->Values[i] = FieldValue::FromQuery(query.value(i));
-        row->Original = row->Values;
-        rows.append(row);
-    }
+    QList<RowPtr> rows = collector.TakeRows();
     ++store.Generation;
     return rows;
 }

@@ -1,12 +1,46 @@
 #include "sysdb/SqlEngine.h"
 
+#include "sysdb/FieldValue.h"
+
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 QString SqlEngine::QuoteName(const QString& name) const {
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                       RowSink& sink) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = ok && query.exec();
+    }
+    if (!ok)
+        throw ErrorFrom(query.lastError(), QStringLiteral("Dotaz se nepodařilo provést."));
+    const QSqlRecord record = query.record();
+    const int count = record.count();
+    QList<QueryColumn> columns;
+    for (int i = 0; i < count; ++i)
+        columns.append(QueryColumn{record.fieldName(i), record.field(i).metaType()});
+    sink.AddColumns(std::move(columns));
+    while (query.next()) {
+        QList<QVariant> row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(FieldValue::FromQuery(query.value(i)));
+        sink.AddRow(std::move(row));
+    }
 }
 
 QVariant SqlEngine::GeneratedKey(const QSqlQuery& insert) const {

@@ -10,6 +10,22 @@
 class QSqlError;
 class QSqlQuery;
 
+// A result column of a query as the engine reports it.
+struct QueryColumn {
+    QString Name;
+    QMetaType Type; // as the driver describes it; invalid when it cannot tell
+};
+
+// Receives the rows of a query as the engine reads them: the columns once,
+// before the first row, then every row with a value per column (Null as a
+// QVariant without a type).
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    virtual void AddColumns(QList<QueryColumn> columns) = 0;
+    virtual void AddRow(QList<QVariant>&& values) = 0;
+};
+
 // One column of a base table as the engine describes it.
 struct TableColumn {
     QString Name;
@@ -49,6 +65,16 @@ public:
 
     // The type number and defined size for a declared column type.
     virtual TableColumn TypeOf(const QString& declaredType) const = 0;
+
+    // Runs a query with values bound to its "?" placeholders in order and hands
+    // all its rows to the sink. Throws DbError (the engine's number) when it
+    // fails.
+    virtual void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                        RowSink& sink) const;
+
+    // Called before the connection closes the database: whatever the engine
+    // keeps open on it (prepared statements) is let go.
+    virtual void BeforeClose() {}
 
     // A quoted identifier, safe to paste into SQL.
     virtual QString QuoteName(const QString& name) const;

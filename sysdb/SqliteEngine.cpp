@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,7 +69,7 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, SqliteEngine::LikeMatch(pattern, text, escape) ? 1 : 0);
 }
 
-void RegisterLike(const QSqlDatabase& db) {
+sqlite3* RegisterLike(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(DbError::EngineFailure,
@@ -82,6 +83,7 @@ void RegisterLike(const QSqlDatabase& db) {
             throw DbError(rc, QStringLiteral("Funkci LIKE se nepodařilo zaregistrovat: %1")
                                   .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     }
+    return native;
 }
 
 qint32 DeclaredLength(const QString& declaredType) {
@@ -90,7 +92,229 @@ qint32 DeclaredLength(const QString& declaredType) {
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+// The column type the Qt driver reports for a declared type, so that a computed
+// column gets the same type whichever way its rows were read.
+QMetaType DriverTypeOf(const char* declaredType) {
+    const QString type = QString::fromUtf8(declaredType).toLower();
+    if (type == QLatin1String("integer") || type == QLatin1String("int"))
+        return QMetaType::fromType<int>();
+    if (type == QLatin1String("double") || type == QLatin1String("float") || type == QLatin1String("real") ||
+        type.startsWith(QLatin1String("numeric")))
+        return QMetaType::fromType<double>();
+    if (type == QLatin1String("blob"))
+        return QMetaType::fromType<QByteArray>();
+    if (type == QLatin1String("boolean") || type == QLatin1String("bool"))
+        return QMetaType::fromType<bool>();
+    return QMetaType::fromType<QString>();
+}
+
+// The same for a column without a declared type, from the first row's value.
+QMetaType DriverTypeOf(int storageClass) {
+    switch (storageClass) {
+    case SQLITE_INTEGER:
+        return QMetaType::fromType<int>();
+    case SQLITE_FLOAT:
+        return QMetaType::fromType<double>();
+    case SQLITE_BLOB:
+        return QMetaType::fromType<QByteArray>();
+    case SQLITE_TEXT:
+        return QMetaType::fromType<QString>();
+    default:
+        return QMetaType();
+    }
+}
+
+bool IsNullValue(const QVariant& value) {
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return !value.toDateTime().isValid();
+    case QMetaType::QDate:
+        return !value.toDate().isValid();
+    case QMetaType::QTime:
+        return !value.toTime().isValid();
+    default:
+        return false;
+    }
+}
+
+// Binds as the Qt driver binds, so that a value finds the same rows either way.
+int BindValue(sqlite3_stmt* statement, int at, const QVariant& value) {
+    if (IsNullValue(value))
+        return sqlite3_bind_null(statement, at);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, at, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, at, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, at, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, at, value.toLongLong());
+    case QMetaType::QString: {
+        // The values outlive the statement's use; bindings are cleared after it.
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(statement, at, text->constData(), int(text->size() * sizeof(QChar)),
+                                   SQLITE_STATIC);
+    }
+    default: {
+        QString text;
+        if (value.typeId() == QMetaType::QDateTime)
+            text = value.toDateTime().toString(Qt::ISODateWithMs);
+        else if (value.typeId() == QMetaType::QTime)
+            text = value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+        else
+            text = value.toString();
+        return sqlite3_bind_text16(statement, at, text.constData(), int(text.size() * sizeof(QChar)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, column));
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (data == nullptr)
+            return {}; // an empty blob, which reads as Null
+        return QVariant(QByteArray(data, size));
+    }
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        return QVariant(QString::fromUtf8(text, size));
+    }
+    }
+}
+
 } // namespace
+
+SqliteEngine::~SqliteEngine() {
+    BeforeClose();
+}
+
+void SqliteEngine::BeforeClose() {
+    for (const Statement& statement : statements_)
+        sqlite3_finalize(statement.Handle);
+    statements_.clear();
+    native_ = nullptr;
+}
+
+void SqliteEngine::ThrowSelectError(int code) const {
+    throw ErrorFrom(QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(native_)),
+                              QSqlError::StatementError, QString::number(code)),
+                    QStringLiteral("Dotaz se nepodařilo provést."));
+}
+
+sqlite3_stmt* SqliteEngine::Prepared(const QString& sql, bool& kept) const {
+    kept = false;
+    bool inUse = false;
+    for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+        if (it->Sql != sql)
+            continue;
+        if (sqlite3_stmt_busy(it->Handle)) {
+            inUse = true; // read further up the stack: this read gets one of its own
+            break;
+        }
+        std::rotate(it, it + 1, statements_.end());
+        kept = true;
+        return statements_.back().Handle;
+    }
+    sqlite3_stmt* statement = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v3(native_, sql.constData(), int(sql.size() * sizeof(QChar)),
+                                        SQLITE_PREPARE_PERSISTENT, &statement, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        ThrowSelectError(rc);
+    }
+    const auto* rest = static_cast<const QChar*>(tail);
+    if (rest != nullptr && !QStringView(rest, sql.constData() + sql.size()).trimmed().isEmpty()) {
+        sqlite3_finalize(statement);
+        throw ErrorFrom(QSqlError(QString(),
+                                  QStringLiteral("Unable to execute multiple statements at a time"),
+                                  QSqlError::StatementError, QString::number(SQLITE_MISUSE)),
+                        QStringLiteral("Dotaz se nepodařilo provést."));
+    }
+    if (statement == nullptr)
+        throw ErrorFrom(QSqlError(QString(), QStringLiteral("No query"), QSqlError::StatementError),
+                        QStringLiteral("Dotaz se nepodařilo provést."));
+    if (inUse)
+        return statement;
+    if (statements_.size() >= MaxStatements) {
+        sqlite3_finalize(statements_.front().Handle);
+        statements_.erase(statements_.begin());
+    }
+    statements_.push_back(Statement{sql, statement});
+    kept = true;
+    return statement;
+}
+
+void SqliteEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                          RowSink& sink) const {
+    if (native_ == nullptr) {
+        SqlEngine::Select(db, sql, values, sink);
+        return;
+    }
+    bool kept = false;
+    sqlite3_stmt* statement = Prepared(sql, kept);
+    // A statement left unreset would keep its read transaction open.
+    const auto release = qScopeGuard([statement, kept] {
+        if (kept) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        } else {
+            sqlite3_finalize(statement);
+        }
+    });
+
+    if (sqlite3_bind_parameter_count(statement) != values.size())
+        throw ErrorFrom(
+            QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError),
+            QStringLiteral("Dotaz se nepodařilo provést."));
+    for (int i = 0; i < values.size(); ++i) {
+        const int rc = BindValue(statement, i + 1, values[i]);
+        if (rc != SQLITE_OK)
+            ThrowSelectError(rc);
+    }
+
+    int rc = sqlite3_step(statement);
+    // Read after the first step: a statement prepared before a change of the
+    // schema is prepared again by it, and its columns may have changed.
+    const int count = sqlite3_column_count(statement);
+    QList<QueryColumn> columns;
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const char* declared = sqlite3_column_decltype(statement, i);
+        columns.append(
+            QueryColumn{QString::fromUtf8(sqlite3_column_name(statement, i)).remove(QLatin1Char('"')),
+                        declared != nullptr && *declared != 0
+                            ? DriverTypeOf(declared)
+                            : DriverTypeOf(rc == SQLITE_ROW ? sqlite3_column_type(statement, i) : -1)});
+    }
+    sink.AddColumns(std::move(columns));
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement)) {
+        QList<QVariant> row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(ColumnValue(statement, i));
+        sink.AddRow(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        ThrowSelectError(rc);
+}
 
 QString SqliteEngine::Name() const {
     return QStringLiteral("SQLite");
@@ -147,7 +371,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
             throw ErrorFrom(probe.lastError(),
                             QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
         probe.finish();
-        RegisterLike(db);
+        native_ = RegisterLike(db);
         return db;
     } catch (const DbError&) {
         {

@@ -3,6 +3,10 @@
 #include "sysdb/SqlEngine.h"
 
 #include <QStringView>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 // The embedded default engine: a catalogue is one SQLite file.
 //
@@ -17,8 +21,19 @@
 //
 // Every opened catalogue gets a like() function that folds case for all
 // letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects.
+//
+// Record sets read their rows straight from SQLite on the handle the driver
+// opened: the driver would convert every text to UTF-16 inside SQLite, copy it
+// into a row cache of its own and prepare the statement anew each time. The
+// statements of recent queries stay prepared (until the connection closes),
+// so a search repeated with other values skips parsing and planning.
 class SqliteEngine : public SqlEngine {
 public:
+    SqliteEngine() = default;
+    SqliteEngine(const SqliteEngine&) = delete;
+    SqliteEngine& operator=(const SqliteEngine&) = delete;
+    ~SqliteEngine() override;
+
     // How long a statement waits for another program's lock, in milliseconds.
     static constexpr int BusyTimeoutMs = 10000;
 
@@ -33,6 +48,9 @@ public:
     void BeginRowWrite(const QSqlDatabase& db) const override;
     void CommitRowWrite(const QSqlDatabase& db) const override;
     void RollbackRowWrite(const QSqlDatabase& db) const override;
+    void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                RowSink& sink) const override;
+    void BeforeClose() override;
 
     // Throws DbError unless the path names an existing SQLite file. Reads at
     // most the first 100 bytes and writes nothing.
@@ -44,5 +62,20 @@ public:
     static bool LikeMatch(QStringView pattern, QStringView text, char32_t escape = 0);
 
 private:
+    // How many prepared queries stay ready per connection.
+    static constexpr size_t MaxStatements = 32;
+
+    struct Statement {
+        QString Sql;
+        sqlite3_stmt* Handle = nullptr;
+    };
+
     void Exec(const QSqlDatabase& db, const QString& sql) const;
+    // A prepared statement for the query, not in use; kept says whether it
+    // belongs to the cache (reset it after use) or to the caller (finalize it).
+    sqlite3_stmt* Prepared(const QString& sql, bool& kept) const;
+    [[noreturn]] void ThrowSelectError(int code) const;
+
+    sqlite3* native_ = nullptr;
+    mutable std::vector<Statement> statements_; // most recently used last
 };

@@ -644,6 +644,39 @@ private slots:
         QCOMPARE(Column(rs, QStringLiteral("NAZEV")), QStringList({"Vodstvo", "Odstavce"}));
     }
 
+    void repeatedStatementFollowsValuesAndSchema() {
+        // Statements read once stay prepared on the connection; every opening
+        // still binds its own values and sees the tables as they are now.
+        Fixture f;
+        const QString byName = QStringLiteral("SELECT * FROM TUsers WHERE UserName LIKE ?");
+        Recordset rs;
+        rs.Open(byName, {QStringLiteral("š%")}, &f.Db, adOpenStatic, adLockOptimistic);
+        QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"Šárka"}));
+        rs.Close();
+        rs.Open(byName, {QStringLiteral("%o%")}, &f.Db, adOpenStatic, adLockOptimistic);
+        QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"ŽOFIE"}));
+        rs.Close();
+
+        f.File.Run(QStringLiteral("ALTER TABLE TUsers ADD COLUMN Note TEXT DEFAULT 'x'"));
+        rs.Open(byName, {QStringLiteral("a%")}, &f.Db);
+        QCOMPARE(rs.Fields().Count(), 4);
+        QCOMPARE(rs.Value(QStringLiteral("Note")), QVariant(QStringLiteral("x")));
+        rs.Close();
+
+        f.Db.Execute(QStringLiteral("ALTER TABLE TUsers ADD COLUMN Age INTEGER"));
+        rs.Open(byName, {QStringLiteral("a%")}, &f.Db, adOpenKeyset, adLockOptimistic);
+        QCOMPARE(rs.Fields().Count(), 5);
+        rs.setValue(QStringLiteral("Age"), 40);
+        rs.Update();
+        QCOMPARE(f.File.Run(QStringLiteral("SELECT Age FROM TUsers WHERE UserID = 1")), QStringLiteral("40"));
+        rs.Close();
+
+        f.Db.Close();
+        f.Db.Open(f.File.ConnectionString());
+        rs.Open(byName, {QStringLiteral("ž%")}, &f.Db);
+        QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"ŽOFIE"}));
+    }
+
     void requerySeesOtherProgramsRows() {
         Fixture f;
         Recordset rs;
