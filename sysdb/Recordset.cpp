@@ -689,7 +689,16 @@ void Recordset::AddNew() {
     editMode_ = adEditAdd;
     current_ = row;
     where_ = Where::OnRow;
-    SyncView();
+    if (sortKeys_.isEmpty()) {
+        // An unsorted view was in step before the row came: the new row goes to
+        // its end. Rebuilding the view instead would make filling a list of n
+        // rows cost n² (a code list of thousands of terms is filled this way).
+        view_.append(row);
+        position_ = view_.size() - 1;
+        viewGeneration_ = store_->Generation;
+    } else {
+        SyncView();
+    }
     emit RecordChangeComplete(adRsnAddNew, 1);
 }
 
