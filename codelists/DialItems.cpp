@@ -1,9 +1,9 @@
 #include "codelists/DialItems.h"
 
 #include "sysdb/DbEnums.h"
+#include "sysdb/FieldValue.h"
 #include "sysdb/Recordset.h"
 
-#include <QLocale>
 #include <cmath>
 
 std::shared_ptr<const DialItems> DialItems::Read(Recordset& source) {
@@ -96,32 +96,9 @@ bool DialItems::IsNumericLooking(const QVariant& value) {
 }
 
 bool DialItems::ToNumber(const QVariant& value, double& number) {
-    if (value.isNull())
-        return false;
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        number = value.toDouble();
-        return std::isfinite(number);
-    case QMetaType::QString:
-        break;
-    default:
-        return false;
-    }
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return false;
-    bool ok = false;
-    number = QLocale::c().toDouble(text, &ok);
-    if (!ok && text.count(QLatin1Char(',')) == 1 && !text.contains(QLatin1Char('.')))
-        number = QLocale::c().toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
-    return ok && std::isfinite(number);
+    // The same reading of numbers as the record set's Find, so that the index
+    // finds exactly the items a search would.
+    return FieldValue::ToNumber(value, number) && std::isfinite(number);
 }
 
 QString DialItems::NumberKey(double number) {

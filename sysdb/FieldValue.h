@@ -56,8 +56,11 @@ public:
     // The fixed defined size of a type (0 for variable-length types).
     static qint32 FixedSizeOf(qint32 type);
 
+    // A number, or a text that reads as one (a decimal comma included): how
+    // Find decides that a value is numeric.
+    static bool ToNumber(const QVariant& v, double& number);
+
 private:
     static bool IsNumber(const QVariant& v);
-    static bool ToNumber(const QVariant& v, double& number);
     static bool ParseDateTime(const QString& text, QDateTime& result);
 };
