@@ -1,6 +1,7 @@
 #include "app/CApplication.h"
 
 #include "app/CSetting.h"
+#include "app/DialogHost.h"
 #include "app/frmSplash.h"
 #include "app/mGlobFc.h"
 #include "codelists/CDials.h"
@@ -41,11 +42,27 @@ void CApplication::StartUp() {
         status_ = SettingsInvalid;
     else if (!sysDatabase_->Init(this))
         status_ = DatabaseInvalid;
-    else if (!dials_->Init(this))
+    else if (!BuildCodeLists())
         status_ = CodeListsInvalid;
     else
         status_ = Ready;
     CloseSplash();
+}
+
+bool CApplication::BuildCodeLists() {
+    // A damaged catalogue of lists (a count that is not a number) throws; the
+    // program then ends like any other failure to load the lists, not by a crash.
+    try {
+        return dials_->Init(this);
+    } catch (const std::exception& error) {
+        setShowError(true);
+        DialogHost::Current().Message(QStringLiteral("Číselníky se nezdařilo inicializovat!") +
+                                          mGlobFc::LineBreak + mGlobFc::LineBreak +
+                                          QString::fromUtf8(error.what()),
+                                      QStringLiteral("Chyba při inicializaci číselníku..."),
+                                      DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+        return false;
+    }
 }
 
 void CApplication::CloseSplash() {

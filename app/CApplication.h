@@ -58,6 +58,7 @@ private slots:
 
 private:
     void StartUp();
+    bool BuildCodeLists();
     void CloseSplash();
 
     qint32 status_ = Starting;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,17 +27,30 @@ QString Key(const QString& section, const QString& key) {
     return section + QLatin1Char('/') + key;
 }
 
-// The name of the first file the path matches when taken as a search pattern;
-// folders never match.
+// The name of the first file the path matches when taken as a search pattern,
+// where only "*" and "?" are wildcards; folders never match. File names are
+// compared as the file system compares them (case-sensitive here).
 QString FirstMatchingFileName(const QString& path) {
     const QFileInfo info(path);
     const QString pattern = info.fileName();
     if (pattern.isEmpty())
         return {};
-    QDir folder = info.dir();
-    const QStringList names = folder.entryList(
-        {pattern}, QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::Name);
-    return names.isEmpty() ? QString() : names.first();
+    QString expression;
+    for (const QChar character : pattern) {
+        if (character == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (character == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(character));
+    }
+    const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression));
+    const QStringList names =
+        info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names)
+        if (matcher.match(name).hasMatch())
+            return name;
+    return {};
 }
 
 } // namespace

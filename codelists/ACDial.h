@@ -22,4 +22,6 @@ public:
     virtual bool Update() = 0;
     // Removes the stored choices of the record.
     virtual bool Remove(qint32& ID) = 0;
+    // The record that owned this copy has closed: stop telling it of changes.
+    virtual void DetachRecord() {}
 };

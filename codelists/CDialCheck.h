@@ -43,6 +43,7 @@ public:
     bool Update() override { return Update(QString()); }
     // ID 0 means the assigned record. True when the delete statement ran.
     bool Remove(qint32& ID) override;
+    void DetachRecord() override { parentRecord_ = nullptr; }
 
     // --- Public operations ----------------------------------------------------
     // Binds the list to record ID: opens its association rows and sets both

@@ -41,6 +41,7 @@ public:
     bool Update() override;
     // The stored code goes away with the record's own row; always true.
     bool Remove(qint32& ID) override;
+    void DetachRecord() override { parentRecord_ = nullptr; }
 
     // --- Public operations ----------------------------------------------------
     QString OptionValue() const { return optionValue_; }

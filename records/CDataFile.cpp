@@ -320,24 +320,27 @@ bool CDataFile::Update() {
 
 void CDataFile::SaveNewRows() {
     const QString ID = QString::number(idRecord_);
-    CopyRow(QStringLiteral("Select * from OBJECT_STANDARD WHERE ID = ") + ID);
-    CopyRow(QStringLiteral("Select * from DS WHERE ID = ") + ID);
+    // Both rows are prepared before either is written: a row that cannot be
+    // copied (a column the joined query lacks) then leaves nothing behind.
+    Recordset standard;
+    Recordset dataSet;
+    PrepareRow(standard, QStringLiteral("Select * from OBJECT_STANDARD WHERE ID = ") + ID);
+    PrepareRow(dataSet, QStringLiteral("Select * from DS WHERE ID = ") + ID);
+    standard.Update();
+    dataSet.Update();
     // The joined row now only stands for what is stored: drop it and read the
     // stored record through the join.
     rs_->CancelUpdate();
     rs_->Requery();
 }
 
-void CDataFile::CopyRow(const QString& sql) {
-    Recordset target;
+void CDataFile::PrepareRow(Recordset& target, const QString& sql) {
     target.Open(sql, connection_.data(), adOpenKeyset, adLockPessimistic);
     target.AddNew();
     for (qint32 i = 0; i < target.Fields().Count(); ++i) {
         const QString name = target.Fields().Item(i).Name();
         target.setValue(i, rs_->Value(name));
     }
-    target.Update();
-    target.Close();
 }
 
 void CDataFile::CancelUpdate() {
@@ -446,8 +449,8 @@ void CDataFile::moSysDatabase_BeforeLogOff(bool& Cancel) {
         DialogHost::Icon::Question, DialogHost::Buttons::YesNoCancel);
     if (answer == DialogHost::Answer::Cancel)
         Cancel = true;
-    else if (answer == DialogHost::Answer::Yes)
-        Cancel = Cancel || !Update();
+    else if (answer == DialogHost::Answer::Yes && !Update())
+        Cancel = true;
     else
         CancelUpdate();
 }
@@ -486,6 +489,9 @@ void CDataFile::Terminate() {
     history_.reset();
     application_ = nullptr;
     dials_ = nullptr;
+    // A picker may still hold a copy for a moment; it must not reach this record.
+    for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_))
+        dial->DetachRecord();
     localDials_.clear();
     qDeleteAll(references_);
     references_.clear();

@@ -96,7 +96,8 @@ private:
     bool BindReferences();
     void AcceptChange();
     void SaveNewRows();
-    void CopyRow(const QString& sql);
+    // Opens the table's row of this record, adds it and copies the joined row into it.
+    void PrepareRow(Recordset& target, const QString& sql);
     bool IsConnectionOpen() const;
     void CloseRecordset();
     void UnloadEditor();

@@ -168,7 +168,8 @@ bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword) {
 void CDataFiles::moApplication_LogChange(bool LogInNow) {
     if (LogInNow)
         return;
-    if (findWindow_ && findWindow_->isVisible())
+    // Unloaded whether shown or hidden by HideFind.
+    if (findWindow_)
         findWindow_->close();
     visibleFindDialog_ = false;
     CloseConnection();

@@ -17,7 +17,11 @@ frmMDI::frmMDI(std::shared_ptr<CApplication> application) : application_(std::mo
     UpdateTitle();
 }
 
-frmMDI::~frmMDI() = default;
+frmMDI::~frmMDI() {
+    // Releasing the application saves the settings, which raises their events:
+    // let that happen while this window is still whole.
+    application_.reset();
+}
 
 frmMDI* frmMDI::ShowMDI(std::shared_ptr<CApplication> application) {
     if (!openMainWindow)

@@ -104,6 +104,7 @@ private slots:
         QTest::newRow("wildcard matching a file")
             << "*.lumiskop" << false << 1 << QStringLiteral("Neplatné nastavení!");
         QTest::newRow("folder") << "slozka" << false << 1 << QStringLiteral("Neplatné nastavení!");
+        QTest::newRow("brackets are part of the name") << "kat[2020].lumiskop" << true << -1 << QString();
     }
 
     void initReportsEachConfiguration() {
@@ -113,6 +114,7 @@ private slots:
         QFETCH(QString, warning);
         QTemporaryDir folder;
         MakeFile(folder, QStringLiteral("katalog.lumiskop"));
+        MakeFile(folder, QStringLiteral("kat[2020].lumiskop"));
         QDir(folder.path()).mkdir(QStringLiteral("slozka"));
         if (storedFile != QLatin1String("-"))
             TestSettings::Write(Database, QStringLiteral("DatabaseFile"),

@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(catalog->Scalar("SELECT K_TYP_OBJ FROM OBJECT_STANDARD WHERE ID = ?", {id}).toInt(), 1);
     }
 
+    void newRecordThatCannotBeCopiedLeavesNothingBehind() {
+        // A data-set column the joined record query does not select: the save
+        // must fail before either table is written, so it can be tried again.
+        catalog->Exec(QStringLiteral("ALTER TABLE DS ADD COLUMN NAVIC TEXT"));
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* record = Manager()->NewDataFile(1);
+        const qint32 id = record->IDRecord();
+        Check(record, QStringLiteral("CZKS"))->setCheckValue(QStringLiteral("5"), true);
+
+        QVERIFY(!record->Update());
+
+        QVERIFY(catalog->WriteLog().isEmpty());
+        QCOMPARE(record->State(), qint32(CDataFile::New));
+        QCOMPARE(catalog->Scalar("SELECT COUNT(*) FROM OBJECT_STANDARD WHERE ID = ?", {id}).toInt(), 0);
+    }
+
+    void logOffSavesEveryRecordAnsweredYes() {
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* first = Manager()->NewDataFile(1);
+        CDataFile* second = Manager()->NewDataFile(2);
+        for (CDataFile* record : {first, second})
+            Check(record, QStringLiteral("CZKS"))->setCheckValue(QStringLiteral("5"), true);
+        const qint32 secondID = second->IDRecord();
+        // The first record keeps the user logged in; the second is still saved.
+        host->Answers << DialogHost::Answer::Cancel << DialogHost::Answer::Yes;
+
+        QVERIFY(!catalog->LogOut());
+
+        QCOMPARE(host->Messages().size(), 2);
+        QCOMPARE(catalog->Scalar("SELECT COUNT(*) FROM OBJECT_STANDARD WHERE ID = ?", {secondID}).toInt(), 1);
+    }
+
     void loadedRecordWritesOnlyItsChangesInOrder() {
         const qint32 id = AddNovaksRecord();
         QVERIFY(catalog->LogIn(QStringLiteral("novak")));
