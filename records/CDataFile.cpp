@@ -486,14 +486,17 @@ void CDataFile::Terminate() {
     moSysDatabase_ = nullptr;
     parentDataFiles_ = nullptr;
     connection_ = nullptr;
-    history_.reset();
     application_ = nullptr;
     dials_ = nullptr;
     // A picker may still hold a copy for a moment; it must not reach this record.
     for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_))
         dial->DetachRecord();
     localDials_.clear();
-    qDeleteAll(references_);
+    // The editor window may still be on its way out (deleted later) and bound to
+    // the link lists and the history: they go after it. Deferred deletions run
+    // in the order they were asked for, and the history goes with this object.
+    for (CReferences* references : std::as_const(references_))
+        references->deleteLater();
     references_.clear();
     CloseRecordset();
 }
