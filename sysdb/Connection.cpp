@@ -79,17 +79,7 @@ qint32 Connection::Execute(const QString& sql, const QVariantList& values) {
     ForgetSchema();
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    bool ok = false;
-    if (values.isEmpty()) {
-        ok = query.exec(sql);
-    } else {
-        ok = query.prepare(sql);
-        for (const QVariant& value : values)
-            query.addBindValue(value);
-        ok = ok && query.exec();
-    }
-    if (!ok)
-        throw engine_->ErrorFrom(query.lastError(), QStringLiteral("Příkaz databáze se nezdařil."));
+    engine_->Run(query, sql, values, QStringLiteral("Příkaz databáze se nezdařil."));
     return query.isSelect() ? -1 : query.numRowsAffected();
 }
 

@@ -50,13 +50,7 @@ void RowWriter::Run(const QString& sql, const QVariantList& values, bool mustHit
                     QVariant* generatedKey) const {
     QSqlQuery query(connection_.Database());
     query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
-    if (!ok)
-        throw connection_.Engine().ErrorFrom(query.lastError(),
-                                             QStringLiteral("Záznam se nepodařilo zapsat."));
+    connection_.Engine().Run(query, sql, values, QStringLiteral("Záznam se nepodařilo zapsat."));
     if (mustHitRow && query.numRowsAffected() == 0)
         throw DbError(
             DbError::WriteConflict,

@@ -7,16 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-QString SqlEngine::QuoteName(const QString& name) const {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                       RowSink& sink) const {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
+void SqlEngine::Run(QSqlQuery& query, const QString& sql, const QVariantList& values,
+                    const QString& whatFailed) const {
     bool ok = false;
     if (values.isEmpty()) {
         ok = query.exec(sql);
@@ -27,7 +19,20 @@ void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVarian
         ok = ok && query.exec();
     }
     if (!ok)
-        throw ErrorFrom(query.lastError(), QStringLiteral("Dotaz se nepodařilo provést."));
+        throw ErrorFrom(query.lastError(), whatFailed);
+}
+
+QString SqlEngine::QuoteName(const QString& name) const {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                       RowSink& sink) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Run(query, sql, values, QStringLiteral("Dotaz se nepodařilo provést."));
     const QSqlRecord record = query.record();
     const int count = record.count();
     QList<QueryColumn> columns;

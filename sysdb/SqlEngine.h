@@ -95,4 +95,10 @@ public:
     // The error to throw for a failed engine call: the engine's own number when
     // it has one, and its text after a Czech sentence saying what failed.
     virtual DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const;
+
+    // Runs a statement on the query, the values bound to its "?" placeholders in
+    // order (a statement without values is run as it is). Throws ErrorFrom with
+    // whatFailed when the engine refuses it.
+    void Run(QSqlQuery& query, const QString& sql, const QVariantList& values,
+             const QString& whatFailed) const;
 };
