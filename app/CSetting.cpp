@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/SettingsStore.h"
 #include "app/mGlobFc.h"
+#include "sysdb/Connection.h"
 #include "sysdb/frmSetting.h"
 
 #include <QDir>
@@ -174,12 +175,14 @@ void CSetting::setSizeToolIcon(qint32 size) {
 }
 
 QString CSetting::ShortCnnStr() const {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + databaseFile_ +
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+           Connection::QuotedValue(databaseFile_) +
            QStringLiteral(";Mode=Share Deny None;Persist Security Info=False;");
 }
 
 QString CSetting::ConnectionString() {
-    return ShortCnnStr() + QStringLiteral("Jet OLEDB:Database Password=") + DBPassword() +
+    return ShortCnnStr() + QStringLiteral("Jet OLEDB:Database Password=") +
+           Connection::QuotedValue(DBPassword()) +
            QStringLiteral(";");
 }
 

@@ -1,6 +1,7 @@
 #include "app/SingleByteCodec.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <iconv.h>
 #include <optional>
@@ -58,6 +59,12 @@ QByteArray ToCodes(const QString& text) {
     for (const QChar character : text)
         codes.append(static_cast<char>(page.Codes.value(character.unicode(), '?')));
     return codes;
+}
+
+bool CanEncode(const QString& text) {
+    const CodePage& page = Page();
+    return std::all_of(text.cbegin(), text.cend(),
+                       [&page](QChar character) { return page.Codes.contains(character.unicode()); });
 }
 
 QString FromCodes(const QByteArray& codes) {

@@ -11,5 +11,8 @@ namespace SingleByteCodec {
 
 QByteArray ToCodes(const QString& text);
 QString FromCodes(const QByteArray& codes);
+// Whether every character of the text has a code (ToCodes would write '?'
+// for any other).
+bool CanEncode(const QString& text);
 
 } // namespace SingleByteCodec

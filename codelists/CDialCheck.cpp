@@ -145,7 +145,7 @@ bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString
         if (!placeholder.isEmpty())
             sql.replace(placeholder, recordText);
         auto rows = std::make_unique<Recordset>();
-        rows->Open(sql, source_.SharedConnection().get(), adOpenStatic, adLockOptimistic);
+        rows->Open(sql, WritingConnection(), adOpenStatic, adLockOptimistic);
         assignedRecord_ = ID;
         ResetMarks();
         for (rows->MoveFirst(); !rows->IsEOF(); rows->MoveNext()) {
@@ -276,10 +276,10 @@ bool CDialCheck::Remove(qint32& ID) {
         return false;
     bool deleted = false;
     try {
-        if ((status_ == Assigning || status_ == Ready) && source_.SharedConnection() &&
-            source_.SharedConnection()->State() == adStateOpen) {
+        ::Connection* connection = WritingConnection();
+        if ((status_ == Assigning || status_ == Ready) && connection && connection->State() == adStateOpen) {
             QString sql = deleteSQL_;
-            source_.SharedConnection()->Execute(sql.replace(Placeholder, QString::number(record)));
+            connection->Execute(sql.replace(Placeholder, QString::number(record)));
             deleted = true;
         }
         if (record == assignedRecord_ && state_) {
@@ -293,6 +293,12 @@ bool CDialCheck::Remove(qint32& ID) {
         // Nothing the common report could number; the record removal goes on.
     }
     return deleted;
+}
+
+::Connection* CDialCheck::WritingConnection() const {
+    if (parentRecord_ && parentRecord_->RecordConnection())
+        return parentRecord_->RecordConnection();
+    return source_.SharedConnection().get();
 }
 
 qint32 CDialCheck::CheckCount() const {

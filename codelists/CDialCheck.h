@@ -91,6 +91,9 @@ signals:
     void CancelChange();
 
 private:
+    // The record's connection while the copy belongs to a record, else the
+    // list's own.
+    ::Connection* WritingConnection() const;
     void ReadCatalogue();
     void Close();
     void ResetMarks();

@@ -15,6 +15,7 @@
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/Connection.h"
 #include "sysdb/Recordset.h"
+#include "sysdb/Transaction.h"
 #include "ui/frmDataFile.h"
 
 #include <QScopedValueRollback>
@@ -170,8 +171,15 @@ bool CDataFile::AddNew(qint32 kind) {
             return false;
         idRecord_ = ID;
         rs_->Open(QueryFor(RecordQueryNew, ID), connection_.data(), adOpenKeyset, adLockOptimistic);
-        if (rs_->RecordCount() >= 1)
+        if (rs_->RecordCount() >= 1) {
+            // A record brought in from elsewhere already holds the identifier;
+            // the counter has moved past it, so the next try takes a free one.
+            mGlobFc::ShowWarning(QStringLiteral("Záznam s identifikátorem ") + QString::number(ID) +
+                                     QStringLiteral(" již v databázi existuje.") + mGlobFc::LineBreak +
+                                     QStringLiteral("Nový záznam se nepodařilo vytvořit, zkuste to prosím znovu."),
+                                 QStringLiteral("Nový záznam"));
             return false;
+        }
         {
             QScopedValueRollback guard(ownChange_, true);
             rs_->AddNew();
@@ -211,8 +219,10 @@ bool CDataFile::Edit(qint32 ID) {
                             : WithoutLocalisation;
         const QVariant ownerID = rs_->Value(QStringLiteral("UserID"));
         const qint32 activeUserID = moSysDatabase_ ? moSysDatabase_->ActiveUserID() : 0;
-        editable_ = (!ownerID.isNull() && ownerID.toInt() == activeUserID) ||
-                    (moSysDatabase_ && activeUserID == moSysDatabase_->AdminID());
+        // A catalogue that cannot be written shows every record for viewing only.
+        editable_ = !connection_->IsReadOnly() &&
+                    ((!ownerID.isNull() && ownerID.toInt() == activeUserID) ||
+                     (moSysDatabase_ && activeUserID == moSysDatabase_->AdminID()));
         // A record without an owner cannot be opened: there is nobody to name.
         if (ownerID.isNull())
             throw DbError(DbError::TypeConversion,
@@ -301,21 +311,53 @@ bool CDataFile::Update() {
         return false;
     }
     QScopedValueRollback guard(ownChange_, true);
+    lastSaveComplete_ = false;
+    // One save is one transaction: the catalogue holds all of it or, after a
+    // failure or a crash, none of it. A code list or link list that fails
+    // reports itself and keeps its changes pending; what it did write is
+    // undone row by row (each row is written in a savepoint of its own).
+    bool historyTouched = false;
     try {
+        Transaction transaction(RequiredConnection());
         if (state_ == New)
             SaveNewRows();
+        else
+            RequireStoredRecord();
         rs_->Update();
+        bool complete = true;
         for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_))
-            dial->Update();
+            complete = dial->Update() && complete;
         for (CReferences* references : std::as_const(references_))
-            references->Update();
-        history_->Update();
+            complete = references->Update() && complete;
+        historyTouched = true;
+        complete = history_->Update() && complete;
+        transaction.Commit();
+        lastSaveComplete_ = complete;
         state_ = Loaded;
         return true;
     } catch (...) {
         RecordError::Report(EditFailedText(idRecord_));
+        // The history row of a save that was rolled back is gone: the next
+        // save must write it again.
+        if (historyTouched)
+            history_->Assignment(idRecord_, connection_.data());
         return false;
     }
+}
+
+void CDataFile::RequireStoredRecord() const {
+    const QVariant count = RequiredConnection().ExecuteScalar(
+        QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD, DS WHERE OBJECT_STANDARD.ID = DS.ID AND "
+                       "OBJECT_STANDARD.ID = ?"),
+        {idRecord_});
+    if (count.toLongLong() == 0)
+        throw DbError::Conflict();
+}
+
+Connection& CDataFile::RequiredConnection() const {
+    if (!IsConnectionOpen())
+        throw DbError(DbError::ConnectionClosed, QStringLiteral("Spojení s databází není otevřené."));
+    return *connection_;
 }
 
 void CDataFile::SaveNewRows() {
@@ -337,9 +379,11 @@ void CDataFile::SaveNewRows() {
 void CDataFile::PrepareRow(Recordset& target, const QString& sql) {
     target.Open(sql, connection_.data(), adOpenKeyset, adLockPessimistic);
     target.AddNew();
+    // A Null is left out, so that the column keeps its default as it always has.
     for (qint32 i = 0; i < target.Fields().Count(); ++i) {
-        const QString name = target.Fields().Item(i).Name();
-        target.setValue(i, rs_->Value(name));
+        const QVariant value = rs_->Value(target.Fields().Item(i).Name());
+        if (!value.isNull())
+            target.setValue(i, value);
     }
 }
 
@@ -349,15 +393,19 @@ void CDataFile::CancelUpdate() {
     QScopedValueRollback guard(ownChange_, true);
     // Each part drops its own changes; one that fails must not keep the others
     // from going back to what is stored.
+    const QString failure = QStringLiteral("Změny záznamu '") + QString::number(idRecord_) +
+                            QStringLiteral("' se nepodařilo zrušit!");
     try {
         if (rs_->State() == adStateOpen)
             rs_->CancelUpdate();
     } catch (...) {
+        RecordError::Report(failure);
     }
     for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_)) {
         try {
             dial->CancelUpdate();
         } catch (...) {
+            RecordError::Report(failure);
         }
     }
     for (CReferences* references : std::as_const(references_))
@@ -381,12 +429,16 @@ bool CDataFile::Remove(qint32& ID) {
             DialogHost::Buttons::YesNo, DialogHost::Answer::No);
         if (answer != DialogHost::Answer::Yes)
             return false;
+        // All of the record goes, or none of it.
+        Transaction transaction(RequiredConnection());
         qint32 target = ID;
         for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_))
             dial->Remove(target);
-        history_->RemoveHistory(0);
+        // The removed record's own history, whichever record is removed.
+        history_->RemoveHistory(ID);
         connection_->Execute(QStringLiteral("DELETE FROM DS WHERE ID = ") + QString::number(ID));
         connection_->Execute(QStringLiteral("DELETE FROM OBJECT_STANDARD WHERE ID = ") + QString::number(ID));
+        transaction.Commit();
         if (ID == idRecord_ && state_ != NoRecord) {
             state_ = NoRecord;
             UnloadEditor();
@@ -447,12 +499,20 @@ void CDataFile::moSysDatabase_BeforeLogOff(bool& Cancel) {
     const DialogHost::Answer answer = DialogHost::Current().Message(
         QStringLiteral("Záznam byl změněn - uložit?"), QStringLiteral("Pokus o odhlášení..."),
         DialogHost::Icon::Question, DialogHost::Buttons::YesNoCancel);
-    if (answer == DialogHost::Answer::Cancel)
-        Cancel = true;
-    else if (answer == DialogHost::Answer::Yes && !Update())
-        Cancel = true;
-    else
+    // "Ano" only saves: a save that fails, even in part, keeps every pending
+    // change and the user logged in. "Ne" only discards.
+    switch (answer) {
+    case DialogHost::Answer::Yes:
+        if (!Update() || !lastSaveComplete_)
+            Cancel = true;
+        break;
+    case DialogHost::Answer::No:
         CancelUpdate();
+        break;
+    default:
+        Cancel = true;
+        break;
+    }
 }
 
 // --- Closing ---------------------------------------------------------------------
@@ -519,6 +579,10 @@ CReferences* CDataFile::References(const QString& key) const {
 
 frmDataFile* CDataFile::Editor() const {
     return editor_;
+}
+
+Connection* CDataFile::RecordConnection() const {
+    return connection_.data();
 }
 
 Connection* CDataFile::ActiveConnection() const {

@@ -72,6 +72,7 @@ public:
     Connection* ActiveConnection() const;
     CHistory* History() const { return history_.get(); }
     void NotifyDialChange(ACDial* dial) override;
+    Connection* RecordConnection() const override;
     void NotifyReferenceChange(CReferences* references);
 
     // The editor window, while the record has one.
@@ -96,6 +97,9 @@ private:
     bool BindReferences();
     void AcceptChange();
     void SaveNewRows();
+    // Throws WriteConflict when the stored record is gone (removed elsewhere).
+    void RequireStoredRecord() const;
+    Connection& RequiredConnection() const;
     // Opens the table's row of this record, adds it and copies the joined row into it.
     void PrepareRow(Recordset& target, const QString& sql);
     bool IsConnectionOpen() const;
@@ -115,6 +119,10 @@ private:
     // Set while the record writes its own fields (filling a new row, saving),
     // which are no change made by the user.
     bool ownChange_ = false;
+    // Whether the last save wrote everything: a code list, link list or
+    // history that failed keeps its changes pending although the save counts
+    // as done.
+    bool lastSaveComplete_ = false;
 
     std::unique_ptr<Recordset> rs_;
     QList<std::shared_ptr<ACDial>> localDials_;

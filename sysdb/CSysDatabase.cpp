@@ -3,12 +3,14 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/DialogHost.h"
+#include "app/SingleByteCodec.h"
 #include "app/StringTable.h"
 #include "app/mGlobFc.h"
 #include "sysdb/Connection.h"
 #include "sysdb/DbError.h"
 #include "sysdb/Recordset.h"
 
+#include <algorithm>
 #include <limits>
 
 using mGlobFc::LineBreak;
@@ -99,9 +101,14 @@ bool CSysDatabase::Init(CApplication* application) {
             return false;
         OpenCatalogue();
     } catch (const DbError& error) {
-        ReportDamagedCatalogue(&error.Info());
+        if (error.Number() == DbError::CatalogueBusy)
+            ReportBusyCatalogue();
+        else
+            ReportDamagedCatalogue(&error.Info());
         return false;
     }
+    if (connection_->IsReadOnly())
+        WarnReadOnlyCatalogue();
     status_ = Ready;
     emit ChangeInit(true);
     return true;
@@ -174,6 +181,28 @@ void CSysDatabase::ReportDamagedCatalogue(const ErrorInfo* error) {
     status_ = NotOpenable;
 }
 
+// A catalogue that another program keeps locked is whole; saying it is
+// damaged would send the user to repair what is not broken.
+void CSysDatabase::ReportBusyCatalogue() {
+    SwitchShowErrorOn();
+    DialogHost::Current().Message(QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+                                      QStringLiteral("je právě používána jiným programem, který ji drží "
+                                                     "zamčenou.") +
+                                      LineBreak + QStringLiteral("Zkuste to prosím znovu za chvíli."),
+                                  QStringLiteral("Databáze je právě používána"), DialogHost::Icon::Exclamation,
+                                  DialogHost::Buttons::OK);
+    status_ = NotOpenable;
+}
+
+void CSysDatabase::WarnReadOnlyCatalogue() {
+    SwitchShowErrorOn();
+    mGlobFc::ShowWarning(QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+                             QStringLiteral("je jen pro čtení (soubor nebo jeho složku nelze zapisovat).") +
+                             LineBreak +
+                             QStringLiteral("Záznamy lze prohlížet, ale nelze je měnit ani zakládat."),
+                         QStringLiteral("Databáze jen pro čtení"));
+}
+
 bool CSysDatabase::FindUser(const QString& name, qint32 id) {
     rsUsers_->MoveFirst();
     if (id < 1)
@@ -186,6 +215,10 @@ bool CSysDatabase::PasswordMatches(const QVariant& stored, const QString& typed)
     // any other password would let anybody in under that name.
     if (stored.isNull())
         return typed.isEmpty();
+    // A character the stored form cannot hold would turn into '?' and match
+    // another password; such a password was never stored, so it never matches.
+    if (!SingleByteCodec::CanEncode(typed))
+        return false;
     return stored.toString() == setting_->CryptText(typed);
 }
 
@@ -256,6 +289,12 @@ qint32 CSysDatabase::UserID(const QString& Name) {
 qint32 CSysDatabase::AddUser(const QString& UserName) {
     if (!IsOpen() || !IsLoggedIn() || UserName.isEmpty())
         return 0;
+    if (!IsValidUserName(UserName)) {
+        status_ = UserOperationFailed;
+        mGlobFc::ShowWarning(QStringLiteral("Uživatelské jméno nesmí obsahovat řídicí ani neplatné znaky!"),
+                             WarningTitle);
+        return 0;
+    }
     try {
         if (FindUser(UserName, 0)) {
             status_ = UserOperationFailed;
@@ -274,6 +313,15 @@ qint32 CSysDatabase::AddUser(const QString& UserName) {
                                                QStringLiteral("' se nezdařilo přidat!"));
         return 0;
     }
+}
+
+bool CSysDatabase::IsValidUserName(const QString& name) {
+    if (!QStringView(name).isValidUtf16())
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+               c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph;
+    });
 }
 
 bool CSysDatabase::RemoveUser(qint32 UserID, const QString& UserName) {
@@ -309,6 +357,14 @@ bool CSysDatabase::SetPassword(const QString& NewPass, const QString& OldPass, q
         return false;
     if (UserName.isEmpty() && UserID == -1)
         return false;
+    if (!SingleByteCodec::CanEncode(NewPass)) {
+        mGlobFc::ShowWarning(
+            QStringLiteral("Heslo obsahuje znaky, které nelze uložit!") + LineBreak +
+                QStringLiteral("Použijte písmena české nebo jiné středoevropské abecedy, číslice a běžné znaky."),
+            WarningTitle);
+        status_ = UserOperationFailed;
+        return false;
+    }
     try {
         const QString storedNew = setting_->CryptText(NewPass);
         if (!FindUser(UserName, UserID)) {
@@ -334,33 +390,51 @@ bool CSysDatabase::SetPassword(const QString& NewPass, const QString& OldPass, q
     }
 }
 
+// Every program working on the catalogue takes its identifiers from the one
+// stored counter, read and advanced in a single statement: two programs can
+// never hand out the same identifier, and none is skipped. The counter moves
+// only while the next identifier lies in the catalogue's range.
 qint32 CSysDatabase::NewIDRecord() {
     if (!IsOpen() || !IsLoggedIn())
         return 0;
     const QString failure = QStringLiteral("Nelze získat nové ID pro nový záznam!") + LineBreak +
                             QStringLiteral("Nový záznam nepůjde založit!");
+    try {
+        const QVariant taken = connection_->ExecuteScalar(
+            QStringLiteral("UPDATE TProperties SET PropertyValue = CAST(CAST(PropertyValue AS INTEGER) + 1 AS "
+                           "TEXT) WHERE Name = ? AND CAST(PropertyValue AS INTEGER) + 1 BETWEEN ? AND ? "
+                           "RETURNING PropertyValue"),
+            {LastIDProperty, qlonglong(minIDRecord_), qlonglong(maxIDRecord_)});
+        if (!taken.isNull()) {
+            lastID_ = taken.toInt();
+            return lastID_;
+        }
+        lastID_ = StoredLastID();
+    } catch (const DbError& error) {
+        mGlobFc::ReportError(error.Info(), failure);
+        return 0;
+    }
     if (lastID_ == std::numeric_limits<qint32>::max()) {
         mGlobFc::ReportError({OverflowError, QStringLiteral("Přetečení.")}, failure);
         return 0;
     }
-    ++lastID_;
-    if (lastID_ < minIDRecord_ || lastID_ > maxIDRecord_) {
-        DialogHost::Current().Message(
-            QStringLiteral("Došlo k překročení rozshu Vám přidělených ID pro nové záznamy!") + LineBreak +
-                QStringLiteral("Od této chvíle NEPŮJDE přidat NOVÝ záznam.") + LineBreak + LineBreak +
-                StringTable::Load(102),
-            QStringLiteral("Zásadní chyba"), DialogHost::Icon::Critical, DialogHost::Buttons::OK);
-        return 0;
-    }
-    try {
-        rsLastID_->Update({PropertyValueField}, {QString::number(lastID_)});
-        return lastID_;
-    } catch (const DbError& error) {
-        // The identifier stays used up in memory, so it is never handed out twice.
-        rsLastID_->CancelUpdate();
-        mGlobFc::ReportError(error.Info(), failure);
-        return 0;
-    }
+    DialogHost::Current().Message(
+        QStringLiteral("Došlo k překročení rozshu Vám přidělených ID pro nové záznamy!") + LineBreak +
+            QStringLiteral("Od této chvíle NEPŮJDE přidat NOVÝ záznam.") + LineBreak + LineBreak +
+            StringTable::Load(102),
+        QStringLiteral("Zásadní chyba"), DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+    return 0;
+}
+
+qint32 CSysDatabase::StoredLastID() {
+    const QVariant stored = connection_->ExecuteScalar(
+        QStringLiteral("SELECT PropertyValue FROM TProperties WHERE Name = ?"), {LastIDProperty});
+    bool isNumber = false;
+    const qint32 value = stored.toString().trimmed().toInt(&isNumber);
+    if (!isNumber)
+        throw DbError(DbError::TypeConversion,
+                      QStringLiteral("Vlastnost databáze 'LastID' není celé číslo."));
+    return value;
 }
 
 QString CSysDatabase::UsersName(qint32 Index) {

@@ -76,6 +76,13 @@ private:
     // Whether a typed password, enciphered, matches the stored form. A user
     // without a stored password matches the empty password only.
     bool PasswordMatches(const QVariant& stored, const QString& typed);
+    // The "LastID" the catalogue holds now.
+    qint32 StoredLastID();
+    // No control, format or line-separator characters, and valid Unicode: a
+    // name must read the same in every list and message it appears in.
+    static bool IsValidUserName(const QString& name);
+    void ReportBusyCatalogue();
+    void WarnReadOnlyCatalogue();
 
     qint32 minIDRecord_ = 0;
     qint32 maxIDRecord_ = 0;

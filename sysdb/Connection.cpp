@@ -16,10 +16,40 @@ QString ConnectionStringPart(const QString& connectionString, QLatin1String key)
     const qsizetype at = connectionString.indexOf(key, 0, Qt::CaseInsensitive);
     if (at < 0)
         return {};
-    const qsizetype start = at + key.size();
+    qsizetype start = at + key.size();
+    while (start < connectionString.size() && connectionString[start] == QLatin1Char(' '))
+        ++start;
+    if (start < connectionString.size() && connectionString[start] == QLatin1Char('"')) {
+        QString value;
+        for (qsizetype i = start + 1; i < connectionString.size(); ++i) {
+            if (connectionString[i] != QLatin1Char('"')) {
+                value.append(connectionString[i]);
+            } else if (i + 1 < connectionString.size() && connectionString[i + 1] == QLatin1Char('"')) {
+                value.append(QLatin1Char('"'));
+                ++i;
+            } else {
+                break;
+            }
+        }
+        return value;
+    }
     const qsizetype end = connectionString.indexOf(QLatin1Char(';'), start);
     return connectionString.mid(start, end < 0 ? -1 : end - start).trimmed();
 }
+
+class SingleRowSink : public RowSink {
+public:
+    QVariant First;
+    void AddColumns(QList<QueryColumn>) override {}
+    void AddRow(QList<QVariant>&& values) override {
+        if (!seen_ && !values.isEmpty())
+            First = values.first();
+        seen_ = true;
+    }
+
+private:
+    bool seen_ = false;
+};
 
 } // namespace
 
@@ -55,6 +85,8 @@ void Connection::Open(const QString& connectionString) {
 void Connection::Close() {
     if (!open_)
         return;
+    // Closing the handle ends a transaction left open by rolling it back.
+    inTransaction_ = false;
     engine_->BeforeClose();
     {
         QSqlDatabase db = QSqlDatabase::database(qtName_, false);
@@ -81,6 +113,53 @@ qint32 Connection::Execute(const QString& sql, const QVariantList& values) {
     query.setForwardOnly(true);
     engine_->Run(query, sql, values, QStringLiteral("Příkaz databáze se nezdařil."));
     return query.isSelect() ? -1 : query.numRowsAffected();
+}
+
+QVariant Connection::ExecuteScalar(const QString& sql, const QVariantList& values) {
+    RequireOpen();
+    SingleRowSink sink;
+    engine_->Select(Database(), sql, values, sink);
+    return sink.First;
+}
+
+void Connection::BeginTrans() {
+    RequireOpen();
+    if (inTransaction_)
+        throw DbError(DbError::NotAllowedInContext, QStringLiteral("Transakce již probíhá."));
+    engine_->BeginTransaction(Database());
+    inTransaction_ = true;
+}
+
+void Connection::CommitTrans() {
+    RequireOpen();
+    if (!inTransaction_)
+        throw DbError(DbError::NotAllowedInContext, QStringLiteral("Žádná transakce neprobíhá."));
+    engine_->CommitTransaction(Database());
+    inTransaction_ = false;
+}
+
+void Connection::RollbackTrans() {
+    RequireOpen();
+    if (!inTransaction_)
+        throw DbError(DbError::NotAllowedInContext, QStringLiteral("Žádná transakce neprobíhá."));
+    // Whatever the engine answers, the transaction is over for this program:
+    // a failed rollback is rolled back by the engine when the handle closes.
+    inTransaction_ = false;
+    engine_->RollbackTransaction(Database());
+}
+
+bool Connection::IsReadOnly() const {
+    return open_ && engine_->IsReadOnly();
+}
+
+QString Connection::QuotedValue(const QString& value) {
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+                       value.trimmed() == value && !value.startsWith(QLatin1Char(' '));
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QString Connection::DataSourceOf(const QString& connectionString) {

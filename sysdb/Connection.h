@@ -53,13 +53,35 @@ public:
     qint32 Execute(const QString& sql);
     qint32 Execute(const QString& sql, const QVariantList& values);
 
+    // Runs one statement with bound values and returns the first column of its
+    // first row (Null when it returns none), for "UPDATE ... RETURNING" and
+    // single counts.
+    QVariant ExecuteScalar(const QString& sql, const QVariantList& values);
+
+    // One transaction around several writes; see SqlEngine::BeginTransaction.
+    // Transactions do not nest: BeginTrans inside one throws NotAllowedInContext
+    // (use Transaction, which joins one already running).
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return inTransaction_; }
+
+    // Whether the open catalogue can only be read.
+    bool IsReadOnly() const;
+
     // The catalogue path taken from the connection string.
     QString DataSource() const { return DataSourceOf(connectionString_); }
 
-    // The text after "Data Source=" up to the next ';' (trimmed), and after
-    // "Database Password=" likewise; empty when missing.
+    // The value after "Data Source=" and after "Database Password=" in a
+    // connection string; empty when missing. A value runs to the next ';' and
+    // is trimmed, or, when it starts with a double quote, runs to the closing
+    // quote as it stands ("" inside stands for one quote), so that any path
+    // or password can be carried whole (see QuotedValue).
     static QString DataSourceOf(const QString& connectionString);
     static QString PasswordOf(const QString& connectionString);
+    // A value as a connection string carries it: as it is when it reads back
+    // unchanged, else in double quotes.
+    static QString QuotedValue(const QString& value);
 
     // For the record-set layer: the open database (throws ConnectionClosed when
     // closed), the engine, and a table's columns (read once per open).
@@ -78,6 +100,7 @@ private:
     QString connectionString_;
     QString qtName_;
     bool open_ = false;
+    bool inTransaction_ = false;
     QHash<QString, QList<TableColumn>> tableColumns_;
     QHash<QString, bool> writableTables_;
     // What QueryPlanner worked out for statements opened on this connection,

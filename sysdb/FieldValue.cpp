@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -50,7 +52,46 @@ QString StoredDateText(const QDateTime& moment) {
                                                .arg(value.toString(), fieldName, QString::fromUtf8(what)));
 }
 
+// The range an integer column of the type holds.
+std::pair<qlonglong, qlonglong> IntegerRange(qint32 type) {
+    switch (type) {
+    case adTinyInt:
+        return {-128, 127};
+    case adUnsignedTinyInt:
+        return {0, 255};
+    case adSmallInt:
+        return {-32768, 32767};
+    case adInteger:
+        return {std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default:
+        return {std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max()};
+    }
+}
+
 } // namespace
+
+qlonglong FieldValue::StoredInteger(const QVariant& value, double number, qint32 type,
+                                    const QString& fieldName) {
+    qlonglong whole = 0;
+    const int typeId = value.metaType().id();
+    if (IsNumber(value) && typeId != QMetaType::Double && typeId != QMetaType::Float &&
+        typeId != QMetaType::Bool) {
+        // Exact for every 64-bit value, which a double is not.
+        whole = value.toLongLong();
+        if (typeId == QMetaType::ULongLong && value.toULongLong() > qulonglong(whole))
+            ThrowConversion(value, fieldName, "číslo je mimo rozsah pole");
+    } else {
+        if (number != std::trunc(number))
+            ThrowConversion(value, fieldName, "očekává se celé číslo");
+        if (std::abs(number) > 9.2e18)
+            ThrowConversion(value, fieldName, "číslo je mimo rozsah pole");
+        whole = qlonglong(number);
+    }
+    const auto [low, high] = IntegerRange(type);
+    if (whole < low || whole > high)
+        ThrowConversion(value, fieldName, "číslo je mimo rozsah pole");
+    return whole;
+}
 
 bool FieldValue::IsNumber(const QVariant& v) {
     switch (v.metaType().id()) {
@@ -114,25 +155,29 @@ QVariant FieldValue::ToStored(const QVariant& value, qint32 type, qint32 defined
     if (!value.isValid() || value.isNull())
         return {};
     const bool isText = value.metaType().id() == QMetaType::QString;
+    // Broken UTF-16 (a lone surrogate half) would be mangled on its way into
+    // the catalogue and take the next character with it.
+    if (isText && !QStringView(*static_cast<const QString*>(value.constData())).isValidUtf16())
+        throw DbError(DbError::TypeConversion,
+                      QStringLiteral("Text pro pole '%1' obsahuje neplatný znak.").arg(fieldName));
     if (isText && value.toString().trimmed().isEmpty())
         return {};
     if (IsIntegerType(type) || type == adBoolean) {
         double number = 0;
         if (!ToNumber(value, number))
             ThrowConversion(value, fieldName, "očekává se číslo");
+        if (!std::isfinite(number))
+            ThrowConversion(value, fieldName, "očekává se konečné číslo");
         if (type == adBoolean)
             return QVariant(qlonglong(number != 0 ? -1 : 0));
-        if (std::abs(number) > 9.2e18)
-            ThrowConversion(value, fieldName, "číslo je příliš velké");
-        if (IsNumber(value) && value.metaType().id() != QMetaType::Double &&
-            value.metaType().id() != QMetaType::Float && value.metaType().id() != QMetaType::Bool)
-            return QVariant(value.toLongLong());
-        return QVariant(qlonglong(std::llround(number)));
+        return QVariant(StoredInteger(value, number, type, fieldName));
     }
     if (IsFloatType(type)) {
         double number = 0;
         if (!ToNumber(value, number))
             ThrowConversion(value, fieldName, "očekává se číslo");
+        if (!std::isfinite(number))
+            ThrowConversion(value, fieldName, "očekává se konečné číslo");
         return QVariant(number);
     }
     if (IsDateType(type)) {

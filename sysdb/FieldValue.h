@@ -10,8 +10,10 @@ class QCollator;
 //
 // Stored forms (what a record set keeps and writes):
 // - integer types: qlonglong; text is trimmed and parsed ("3" -> 3); a Boolean
-//   gives -1/0; a fractional number is rounded;
+//   gives -1/0; a fraction, or a number outside the column's range (32 bits
+//   for INTEGER), fails (TypeConversion) instead of being changed;
 // - floating and decimal types: double; text may use '.' or ',' as the point;
+//   NaN and infinity fail;
 // - adBoolean: -1 or 0 (the catalogue's Boolean numbers);
 // - date types: text "yyyy-MM-dd HH:mm:ss" (".zzz" appended only for
 //   milliseconds), which SQLite's date functions read and which sorts right;
@@ -19,7 +21,8 @@ class QCollator;
 // - text types: the text; longer than a declared length fails (FieldTooSmall);
 // - binary types: unchanged.
 // An empty or blank text, like a null QVariant, is Null for every type: a
-// cleared entry has one form in the catalogue.
+// cleared entry has one form in the catalogue. Text that is not valid UTF-16
+// fails for every type.
 //
 // Read forms: date columns read as QDateTime (stored text that is no date is
 // returned as it is); everything else reads as stored; Null reads as a null
@@ -62,5 +65,8 @@ public:
 
 private:
     static bool IsNumber(const QVariant& v);
+    // The whole number a value stores in an integer column of the type.
+    static qlonglong StoredInteger(const QVariant& value, double number, qint32 type,
+                                   const QString& fieldName);
     static bool ParseDateTime(const QString& text, QDateTime& result);
 };

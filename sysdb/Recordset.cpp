@@ -107,10 +107,12 @@ void Recordset::Open(const QString& Source, const QVariantList& Values, Connecti
     adopt(plan);
     try {
         store->Rows = Fetch(*store, *ActiveConnection);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
         // The key columns added by the layer can break a statement the
         // planner misread (a view has no row id); the rows are then read-only.
-        if (plan.RunSql == Source)
+        // Any other failure (a lock held too long, a damaged file) is the
+        // caller's to report, never a quiet switch to read-only rows.
+        if (plan.RunSql == Source || !ActiveConnection->Engine().IsStatementError(error))
             throw;
         plan = QueryPlanner::Make(Source, *ActiveConnection, false);
         adopt(plan);
@@ -606,8 +608,10 @@ bool Recordset::SetFieldValue(qint32 index, const QVariant& value) {
                           .arg(field.Name));
     const RowPtr row = CurrentRow();
     const QVariant stored = FieldValue::ToStored(value, field.Type, field.DefinedSize, field.Name);
-    if (FieldValue::Same(stored, row->Values[index]))
+    if (FieldValue::Same(stored, row->Values[index])) {
+        MarkGiven(*row, index);
         return true;
+    }
     bool cancel = false;
     emit WillChangeField(field.Name, FieldValue::ToRead(stored, field.Type), cancel);
     // The handler may have refused, or closed or moved the set under us.
@@ -652,9 +656,19 @@ void Recordset::SetFieldValues(const QStringList& names, const QVariantList& val
                           QStringLiteral("Sada záznamů se během změny pole '%1' přesunula nebo zavřela.")
                               .arg(field.Name));
     }
-    for (qsizetype i = 0; i < indexes.size(); ++i)
-        if (!FieldValue::Same(stored[i], row->Values[indexes[i]]))
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        if (FieldValue::Same(stored[i], row->Values[indexes[i]]))
+            MarkGiven(*row, indexes[i]);
+        else
             ApplyValue(indexes[i], stored[i]);
+    }
+}
+
+// A new row stores exactly what it was given: a Null set on purpose is written
+// as Null instead of leaving the column to its default.
+void Recordset::MarkGiven(Row& row, qint32 index) {
+    if (row.State == Row::New)
+        row.Dirty.setBit(index, true);
 }
 
 void Recordset::ApplyValue(qint32 index, const QVariant& stored) {
@@ -667,7 +681,7 @@ void Recordset::ApplyValue(qint32 index, const QVariant& stored) {
         editMode_ = adEditInProgress;
     }
     row.Values[index] = stored;
-    row.Dirty.setBit(index, !FieldValue::Same(stored, row.Original[index]));
+    row.Dirty.setBit(index, row.State == Row::New || !FieldValue::Same(stored, row.Original[index]));
     if (firstChange)
         emit RecordChangeComplete(adRsnFirstChange, 1);
 }

@@ -196,6 +196,7 @@ private:
     bool SetFieldValue(qint32 index, const QVariant& value);
     void SetFieldValues(const QStringList& names, const QVariantList& values);
     void ApplyValue(qint32 index, const QVariant& stored);
+    static void MarkGiven(Row& row, qint32 index);
     void AppendField(const QString& name, qint32 type, qint32 definedSize);
     static QList<RowPtr> Fetch(RowStore& store, Connection& connection);
     void DropEdit();

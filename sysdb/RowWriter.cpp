@@ -52,10 +52,7 @@ void RowWriter::Run(const QString& sql, const QVariantList& values, bool mustHit
     query.setForwardOnly(true);
     connection_.Engine().Run(query, sql, values, QStringLiteral("Záznam se nepodařilo zapsat."));
     if (mustHitRow && query.numRowsAffected() == 0)
-        throw DbError(
-            DbError::WriteConflict,
-            QStringLiteral("Záznam mezitím změnil nebo odstranil jiný uživatel. Změny nebyly zapsány; "
-                           "načtěte záznam znovu."));
+        throw DbError::Conflict();
     if (generatedKey != nullptr)
         *generatedKey = connection_.Engine().GeneratedKey(query);
 }
@@ -122,8 +119,10 @@ void RowWriter::InsertInto(qint32 table, QList<QVariant>& values, const QBitArra
     }
     QStringList columns;
     QVariantList binds;
+    // A column given Null on purpose is written as Null; one never given is
+    // left to the column's default.
     for (qint32 f = 0; f < fields.size(); ++f) {
-        if (fields[f].Table != table || IsNull(values[f]))
+        if (fields[f].Table != table || (IsNull(values[f]) && !dirty.testBit(f)))
             continue;
         const qsizetype at = IndexOfName(columns, fields[f].BaseColumn);
         if (at >= 0) {

@@ -64,3 +64,26 @@ DbError SqlEngine::ErrorFrom(const QSqlError& error, const QString& whatFailed) 
         return DbError(number, whatFailed);
     return DbError(number, whatFailed + QLatin1Char(' ') + detail);
 }
+
+void SqlEngine::BeginTransaction(const QSqlDatabase& db) const {
+    QSqlDatabase handle = db;
+    if (!handle.transaction())
+        throw ErrorFrom(handle.lastError(), QStringLiteral("Transakci se nepodařilo zahájit."));
+}
+
+void SqlEngine::CommitTransaction(const QSqlDatabase& db) const {
+    QSqlDatabase handle = db;
+    if (!handle.commit())
+        throw ErrorFrom(handle.lastError(), QStringLiteral("Změny se nepodařilo potvrdit."));
+}
+
+void SqlEngine::RollbackTransaction(const QSqlDatabase& db) const {
+    QSqlDatabase handle = db;
+    if (!handle.rollback())
+        throw ErrorFrom(handle.lastError(), QStringLiteral("Změny se nepodařilo vrátit."));
+}
+
+bool SqlEngine::IsStatementError(const DbError& error) const {
+    Q_UNUSED(error);
+    return false;
+}

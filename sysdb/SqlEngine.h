@@ -92,8 +92,26 @@ public:
     virtual void CommitRowWrite(const QSqlDatabase& db) const = 0;
     virtual void RollbackRowWrite(const QSqlDatabase& db) const = 0;
 
+    // One transaction around several writes (a whole save of a record): begun
+    // so that it already holds the right to write, so two programs saving at
+    // once wait for each other instead of failing half-way.
+    virtual void BeginTransaction(const QSqlDatabase& db) const;
+    virtual void CommitTransaction(const QSqlDatabase& db) const;
+    virtual void RollbackTransaction(const QSqlDatabase& db) const;
+
+    // Whether the open catalogue can only be read (the file or its folder is
+    // write-protected).
+    virtual bool IsReadOnly() const { return false; }
+
+    // Whether the error says that the engine refused the statement's text (a
+    // column it does not know), as opposed to a failure of the catalogue
+    // (locked, damaged, read-only).
+    virtual bool IsStatementError(const DbError& error) const;
+
     // The error to throw for a failed engine call: the engine's own number when
-    // it has one, and its text after a Czech sentence saying what failed.
+    // it has one, and its text after a Czech sentence saying what failed. A
+    // catalogue locked too long by another program and one that cannot be
+    // written are told apart (CatalogueBusy, CatalogueReadOnly).
     virtual DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const;
 
     // Runs a statement on the query, the values bound to its "?" placeholders in

@@ -355,13 +355,16 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
         throw DbError(DbError::EngineFailure,
                       QStringLiteral("Ovladač databáze SQLite (QSQLITE) není nainstalován."));
 
-    const QString path = QFileInfo(dataSource).absoluteFilePath();
+    const QFileInfo file(dataSource);
+    const QString path = file.absoluteFilePath();
+    const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+    path_ = path;
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(DriverName, connectionName);
         // mode=rw opens read-write without create: a file that vanished since
         // the check above fails here instead of being made anew.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
-                           QLatin1String("?mode=rw"));
+                           (writable ? QLatin1String("?mode=rw") : QLatin1String("?mode=ro")));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
         if (!db.open())
             throw ErrorFrom(db.lastError(), QStringLiteral("Katalog '%1' se nepodařilo otevřít.").arg(path));
@@ -372,6 +375,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
                             QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
         probe.finish();
         native_ = RegisterLike(db);
+        readOnly_ = !writable || sqlite3_db_readonly(native_, "main") == 1;
         return db;
     } catch (const DbError&) {
         {
@@ -474,11 +478,47 @@ QString SqliteEngine::NullSafeEquals(const QString& quotedColumn) const {
     return quotedColumn + QLatin1String(" IS ?");
 }
 
-void SqliteEngine::Exec(const QSqlDatabase& db, const QString& sql) const {
+void SqliteEngine::Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const {
     QSqlQuery query(db);
     if (!query.exec(sql))
-        throw ErrorFrom(query.lastError(),
-                        QStringLiteral("Zápis záznamu se nepodařilo zahájit ani ukončit."));
+        throw ErrorFrom(query.lastError(), whatFailed);
+}
+
+// IMMEDIATE takes the write lock at once: a transaction that only read first
+// could not get it later while another program writes, and would fail
+// without waiting.
+void SqliteEngine::BeginTransaction(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Transakci se nepodařilo zahájit."));
+}
+
+void SqliteEngine::CommitTransaction(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("COMMIT"), QStringLiteral("Změny se nepodařilo potvrdit."));
+}
+
+void SqliteEngine::RollbackTransaction(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("ROLLBACK"), QStringLiteral("Změny se nepodařilo vrátit."));
+}
+
+bool SqliteEngine::IsStatementError(const DbError& error) const {
+    return error.Number() == SQLITE_ERROR;
+}
+
+DbError SqliteEngine::ErrorFrom(const QSqlError& error, const QString& whatFailed) const {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return SqlEngine::ErrorFrom(error, whatFailed);
+    const QString file = path_.isEmpty() ? QString() : QStringLiteral(" '%1'").arg(path_);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        return DbError(DbError::CatalogueBusy,
+                       whatFailed + QStringLiteral(" Katalog%1 právě používá jiný program. "
+                                                   "Zkuste to prosím znovu za chvíli.")
+                                        .arg(file));
+    if (code == SQLITE_READONLY)
+        return DbError(DbError::CatalogueReadOnly,
+                       whatFailed + QStringLiteral(" Katalog%1 je jen pro čtení, změny do něj nelze zapsat.")
+                                        .arg(file));
+    return SqlEngine::ErrorFrom(error, whatFailed);
 }
 
 // A savepoint nests inside a transaction the caller may have begun and starts

@@ -16,6 +16,9 @@ struct sqlite3_stmt;
 // read-write without create, with a busy timeout so that two programs working
 // on one catalogue wait for each other instead of failing at once.
 //
+// A file that cannot be written, or that lies in a folder that cannot (SQLite
+// writes its journal beside the file), is opened read-only and says so.
+//
 // The password of the connection string is not used: a plain SQLite file has
 // none. (It is passed on so that a server engine can use it.)
 //
@@ -45,6 +48,12 @@ public:
     QString RowIdColumn() const override;
     TableColumn TypeOf(const QString& declaredType) const override;
     QString NullSafeEquals(const QString& quotedColumn) const override;
+    void BeginTransaction(const QSqlDatabase& db) const override;
+    void CommitTransaction(const QSqlDatabase& db) const override;
+    void RollbackTransaction(const QSqlDatabase& db) const override;
+    bool IsReadOnly() const override { return readOnly_; }
+    bool IsStatementError(const DbError& error) const override;
+    DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const override;
     void BeginRowWrite(const QSqlDatabase& db) const override;
     void CommitRowWrite(const QSqlDatabase& db) const override;
     void RollbackRowWrite(const QSqlDatabase& db) const override;
@@ -70,12 +79,15 @@ private:
         sqlite3_stmt* Handle = nullptr;
     };
 
-    void Exec(const QSqlDatabase& db, const QString& sql) const;
+    void Exec(const QSqlDatabase& db, const QString& sql,
+              const QString& whatFailed = QStringLiteral("Zápis záznamu se nepodařilo zahájit ani ukončit.")) const;
     // A prepared statement for the query, not in use; kept says whether it
     // belongs to the cache (reset it after use) or to the caller (finalize it).
     sqlite3_stmt* Prepared(const QString& sql, bool& kept) const;
     [[noreturn]] void ThrowSelectError(int code) const;
 
     sqlite3* native_ = nullptr;
+    QString path_;
+    bool readOnly_ = false;
     mutable std::vector<Statement> statements_; // most recently used last
 };
