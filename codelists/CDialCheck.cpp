@@ -286,11 +286,10 @@ bool CDialCheck::Remove(qint32& ID) {
             state_ = false;
             associationRows_.reset();
         }
-    } catch (const DbError& error) {
-        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznamy číselníku '") + name_ +
-                                               QStringLiteral("' se nezdařilo odstranit"));
-    } catch (const std::exception&) {
-        // Nothing the common report could number; the record removal goes on.
+    } catch (...) {
+        // Reported; the record removal goes on.
+        mGlobFc::ReportError(DbError::CurrentInfo(), QStringLiteral("Záznamy číselníku '") + name_ +
+                                                         QStringLiteral("' se nezdařilo odstranit"));
     }
     return deleted;
 }

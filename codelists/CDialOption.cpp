@@ -110,8 +110,10 @@ void CDialOption::setDataSource(Recordset* recordset) {
         if (dataField_.isEmpty())
             text += mGlobFc::LineBreak + QStringLiteral("Není uvedena datová položka.");
         mGlobFc::ReportError(error.Info(), text);
-    } catch (const std::exception&) {
-        // No error number to report; the record set stays kept.
+    } catch (...) {
+        mGlobFc::ReportError(DbError::CurrentInfo(),
+                             QStringLiteral("Číselník '") + name_ +
+                                 QStringLiteral("' se nezdařilo svázat s datovým zdrojem!"));
     }
 }
 
@@ -134,10 +136,8 @@ bool CDialOption::Update() {
             return false;
         if (state_)
             dataSource_->Update({dataField_}, {optionValue_});
-    } catch (const DbError& error) {
-        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznam se nezdařilo zapsat!"));
-        return false;
-    } catch (const std::exception&) {
+    } catch (...) {
+        mGlobFc::ReportError(DbError::CurrentInfo(), QStringLiteral("Záznam se nezdařilo zapsat!"));
         return false;
     }
     return true;
@@ -148,10 +148,8 @@ void CDialOption::CancelUpdate() {
         if (!IsBound())
             return;
         optionValue_ = StoredValue();
-    } catch (const DbError& error) {
-        mGlobFc::ReportError(error.Info(), QStringLiteral("Záznam se nezdařilo přečíst!"));
-        return;
-    } catch (const std::exception&) {
+    } catch (...) {
+        mGlobFc::ReportError(DbError::CurrentInfo(), QStringLiteral("Záznam se nezdařilo přečíst!"));
         return;
     }
     emit CancelChange();

@@ -28,11 +28,14 @@ public:
     static constexpr qint32 ObjectOpen = 3705;       // operation not allowed while the object is open
     static constexpr qint32 ConnectionClosed = 3709; // the connection is closed or gone
     static constexpr qint32 OperationCancelled = 3712; // a WillChangeField handler refused the change
-    static constexpr qint32 CatalogueBusy = 3260;     // another program holds the catalogue's lock too long
-    static constexpr qint32 CatalogueReadOnly = 3027; // the catalogue file or its folder cannot be written
+    static constexpr qint32 CatalogueBusy = 3260;      // another program holds the catalogue's lock too long
+    static constexpr qint32 CatalogueReadOnly = 3027;  // the catalogue file or its folder cannot be written
 
     // The row to be written was changed or removed by someone else meanwhile.
     static DbError Conflict();
+    // The number and description of the exception being handled (call only
+    // inside a catch block): a DbError's own, else EngineFailure and the text.
+    static ErrorInfo CurrentInfo();
 
     DbError(qint32 number, const QString& description);
 

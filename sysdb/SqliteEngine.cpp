@@ -201,6 +201,18 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column) {
 
 } // namespace
 
+namespace {
+int busyTimeoutMs = SqliteEngine::DefaultBusyTimeoutMs;
+}
+
+void SqliteEngine::SetBusyTimeout(int milliseconds) {
+    busyTimeoutMs = milliseconds;
+}
+
+int SqliteEngine::BusyTimeout() {
+    return busyTimeoutMs;
+}
+
 SqliteEngine::~SqliteEngine() {
     BeforeClose();
 }
@@ -365,7 +377,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
         // the check above fails here instead of being made anew.
         db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) +
                            (writable ? QLatin1String("?mode=rw") : QLatin1String("?mode=ro")));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeout()));
         if (!db.open())
             throw ErrorFrom(db.lastError(), QStringLiteral("Katalog '%1' se nepodařilo otevřít.").arg(path));
         // A damaged file passes the header check; reading the schema finds it.
@@ -515,9 +527,9 @@ DbError SqliteEngine::ErrorFrom(const QSqlError& error, const QString& whatFaile
                                                    "Zkuste to prosím znovu za chvíli.")
                                         .arg(file));
     if (code == SQLITE_READONLY)
-        return DbError(DbError::CatalogueReadOnly,
-                       whatFailed + QStringLiteral(" Katalog%1 je jen pro čtení, změny do něj nelze zapsat.")
-                                        .arg(file));
+        return DbError(
+            DbError::CatalogueReadOnly,
+            whatFailed + QStringLiteral(" Katalog%1 je jen pro čtení, změny do něj nelze zapsat.").arg(file));
     return SqlEngine::ErrorFrom(error, whatFailed);
 }
 

@@ -38,7 +38,11 @@ public:
     ~SqliteEngine() override;
 
     // How long a statement waits for another program's lock, in milliseconds.
-    static constexpr int BusyTimeoutMs = 10000;
+    static constexpr int DefaultBusyTimeoutMs = 10000;
+    // The wait of catalogues opened from now on; a test that holds a lock on
+    // purpose shortens it so that it need not wait ten seconds.
+    static void SetBusyTimeout(int milliseconds);
+    static int BusyTimeout();
 
     QString Name() const override;
     QSqlDatabase Open(const QString& connectionName, const QString& dataSource,
@@ -79,8 +83,9 @@ private:
         sqlite3_stmt* Handle = nullptr;
     };
 
-    void Exec(const QSqlDatabase& db, const QString& sql,
-              const QString& whatFailed = QStringLiteral("Zápis záznamu se nepodařilo zahájit ani ukončit.")) const;
+    void Exec(
+        const QSqlDatabase& db, const QString& sql,
+        const QString& whatFailed = QStringLiteral("Zápis záznamu se nepodařilo zahájit ani ukončit.")) const;
     // A prepared statement for the query, not in use; kept says whether it
     // belongs to the cache (reset it after use) or to the caller (finalize it).
     sqlite3_stmt* Prepared(const QString& sql, bool& kept) const;

@@ -316,6 +316,106 @@ private slots:
         QCOMPARE(record->rsDataFile()->State(), qint32(adStateClosed));
     }
 
+    // A save is one transaction: a statement that fails half-way leaves the
+    // catalogue as it was, and the same save succeeds once the cause is gone.
+    void interruptedSaveLeavesNothingBehind() {
+        catalog->Exec(QStringLiteral("CREATE TRIGGER refuse_ds BEFORE INSERT ON DS "
+                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* record = Manager()->NewDataFile(1);
+        const qint32 id = record->IDRecord();
+        Check(record, QStringLiteral("CZKS"))->setCheckValue(QStringLiteral("5"), true);
+
+        QVERIFY(!record->Update());
+
+        QCOMPARE(record->State(), qint32(CDataFile::New));
+        for (const char* table : {"OBJECT_STANDARD", "DS", "KLASIF", "HISTORIE"})
+            QCOMPARE(catalog->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), {id})
+                         .toInt(),
+                     0);
+        catalog->Exec(QStringLiteral("DROP TRIGGER refuse_ds"));
+        QVERIFY(record->Update());
+        for (const char* table : {"OBJECT_STANDARD", "DS", "KLASIF", "HISTORIE"})
+            QCOMPARE(catalog->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), {id})
+                         .toInt(),
+                     1);
+    }
+
+    // Removed elsewhere while open here: the save finds it gone, says so and
+    // writes nothing (no orphan classification or history rows).
+    void saveOntoARemovedRecordIsRefused() {
+        const qint32 id = AddNovaksRecord();
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* record = Open(id);
+        for (const char* table : {"KLASIF", "JAZYK", "ODKAZ", "DS", "OBJECT_STANDARD"})
+            catalog->Exec(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
+        catalog->ClearWriteLog();
+        host->Clear();
+
+        Check(record, QStringLiteral("CZKS"))->setCheckValue(QStringLiteral("9"), true);
+        QVERIFY(!record->Update());
+
+        QCOMPARE(record->State(), qint32(CDataFile::Changed));
+        QVERIFY(catalog->WriteLog().isEmpty());
+        QCOMPARE(HistoryRows(id), 0);
+        QCOMPARE(host->Messages().size(), 1);
+        QVERIFY(host->Messages()[0].Text.startsWith(
+            QStringLiteral("Pokus o zahájení editace záznamu '%1'").arg(id)));
+        QVERIFY(
+            host->Messages()[0].Text.contains(QStringLiteral("mezitím změnil nebo odstranil jiný uživatel")));
+    }
+
+    // "Ano" at log-off only saves: a link the catalogue refuses stays pending
+    // and the user stays logged in with it; nothing is discarded.
+    void logOffYesKeepsWhatCouldNotBeSaved() {
+        const qint32 id = AddNovaksRecord();
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* record = Open(id);
+        record->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Přejmenováno"));
+        AddLink(record, QStringLiteral("UKAZKA"), QStringLiteral("http://odmitnuto.cz"));
+        catalog->Exec(QStringLiteral("CREATE TRIGGER refuse_link BEFORE INSERT ON ODKAZ "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        host->Answers << DialogHost::Answer::Yes;
+
+        QVERIFY(!catalog->LogOut());
+
+        QVERIFY(!record->IsClosed());
+        QCOMPARE(catalog->Scalar(QStringLiteral("SELECT NAZEV FROM OBJECT_STANDARD WHERE ID = ?"), {id})
+                     .toString(),
+                 QStringLiteral("Přejmenováno"));
+        QVERIFY(record->References(QStringLiteral("UKAZKA"))->RefRecord()->HasPendingChanges());
+        catalog->Exec(QStringLiteral("DROP TRIGGER refuse_link"));
+        QVERIFY(record->Update());
+        QCOMPARE(catalog
+                     ->Scalar(QStringLiteral("SELECT COUNT(*) FROM ODKAZ WHERE ODKAZ_URL = ?"),
+                              {QStringLiteral("http://odmitnuto.cz")})
+                     .toInt(),
+                 1);
+    }
+
+    // Removing another record through a record object removes that record's
+    // own history; the calling record keeps its own.
+    void removingAnotherRecordTakesItsOwnHistory() {
+        const qint32 kept = AddNovaksRecord();
+        const qint32 removed = catalog->AddRecord(QStringLiteral("Silnice"), QStringLiteral("novak"));
+        for (qint32 id : {kept, removed})
+            catalog->Exec(QStringLiteral("INSERT INTO HISTORIE (datum, ID, user_id, UserID) VALUES "
+                                         "('2024-01-01 10:00:00', ?, 'TEST', 1)"),
+                          {id});
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        CDataFile* record = Open(kept);
+
+        qint32 target = removed;
+        QVERIFY(record->Remove(target));
+
+        QCOMPARE(HistoryRows(removed), 0);
+        QCOMPARE(HistoryRows(kept), 1);
+        QCOMPARE(
+            catalog->Scalar(QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD WHERE ID = ?"), {removed})
+                .toInt(),
+            0);
+    }
+
     void cancelDiscardsFieldsListsAndAllLinkLists() {
         const qint32 id = AddNovaksRecord();
         QVERIFY(catalog->LogIn(QStringLiteral("novak")));

@@ -1,5 +1,7 @@
 #include "support/SqliteScratchFile.h"
 
+#include "sysdb/Connection.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -22,7 +24,7 @@ SqliteScratchFile::SqliteScratchFile(const QStringList& statements) {
 QString SqliteScratchFile::ConnectionStringFor(const QString& path) {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Mode=Share Deny None;"
                           "Persist Security Info=False;Jet OLEDB:Database Password=;")
-        .arg(path);
+        .arg(Connection::QuotedValue(path));
 }
 
 QString SqliteScratchFile::Run(const QString& sql) const {

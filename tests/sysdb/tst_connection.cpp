@@ -52,6 +52,13 @@ private slots:
         QTest::newRow("last part without ';'") << QStringLiteral("Provider=X;data source=/y.lumiskop")
                                                << QStringLiteral("/y.lumiskop") << QString();
         QTest::newRow("no data source") << QStringLiteral("Provider=X;") << QString() << QString();
+        QTest::newRow("quoted values keep ';', quotes and blanks")
+            << QStringLiteral(
+                   "Data Source=\"/d/ka;ta log.lumiskop \";Jet OLEDB:Database Password=\"a;\"\"b \";")
+            << QStringLiteral("/d/ka;ta log.lumiskop ") << QStringLiteral("a;\"b ");
+        QTest::newRow("as the settings quote an awkward path")
+            << SqliteScratchFile::ConnectionStringFor(QStringLiteral(" /d/\"x\";y.lumiskop "))
+            << QStringLiteral(" /d/\"x\";y.lumiskop ") << QString();
     }
 
     void connectionStringParts() {

@@ -1,9 +1,13 @@
 #include "support/SqliteScratchFile.h"
 #include "sysdb/Connection.h"
 #include "sysdb/Recordset.h"
+#include "sysdb/SqliteEngine.h"
+
+#include <QScopeGuard>
 
 #include <QtTest>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -606,6 +610,103 @@ private slots:
         QCOMPARE(readBack.isNull(), read.isNull());
         if (!read.isNull())
             QCOMPARE(readBack.toString(), read.toString());
+    }
+
+    // A value the column cannot hold exactly is refused, never changed on its
+    // way in, and nothing reaches the catalogue.
+    void valuesThatWouldChangeAreRefused_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("value");
+        const QChar loneHigh(0xD83D);
+        QTest::newRow("lone surrogate")
+            << "NAZEV" << QVariant(QStringLiteral("ab") + loneHigh + QStringLiteral("cd"));
+        QTest::newRow("lone low surrogate") << "NAZEV" << QVariant(QString(QChar(0xDC00)));
+        QTest::newRow("NaN") << "MERITKO_OD" << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("infinity") << "MERITKO_OD" << QVariant(std::numeric_limits<double>::infinity());
+        QTest::newRow("NaN into integer") << "UserID" << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("fraction into integer") << "UserID" << QVariant(1000.6);
+        QTest::newRow("fraction text into integer") << "UserID" << QVariant("1000,6");
+        QTest::newRow("beyond 32 bits") << "UserID" << QVariant(qlonglong(99999999999));
+        QTest::newRow("beyond 32 bits as text") << "UserID" << QVariant("99999999999");
+        QTest::newRow("beyond 32 bits as double") << "UserID" << QVariant(2147483648.0);
+        QTest::newRow("beyond 16 bits") << "K_TYP_DS" << QVariant(40000);
+    }
+
+    void valuesThatWouldChangeAreRefused() {
+        QFETCH(QString, field);
+        QFETCH(QVariant, value);
+        Fixture f;
+        const QString before =
+            f.File.Run(QStringLiteral("SELECT quote(NAZEV) || quote(UserID) || quote(K_TYP_DS) "
+                                      "|| quote(MERITKO_OD) FROM OBJECT_STANDARD JOIN DS "
+                                      "USING (ID) WHERE ID = 5"));
+        Recordset rs;
+        rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
+        QCOMPARE(ErrorOf([&] { rs.setValue(field, value); }), DbError::TypeConversion);
+        QCOMPARE(rs.EditMode(), adEditNone);
+        rs.Update();
+        QCOMPARE(f.File.Run(QStringLiteral(
+                     "SELECT quote(NAZEV) || quote(UserID) || quote(K_TYP_DS) || "
+                     "quote(MERITKO_OD) FROM OBJECT_STANDARD JOIN DS USING (ID) WHERE ID = 5")),
+                 before);
+    }
+
+    void integerLimitsAreKept_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("largest 32-bit") << QVariant(2147483647) << "2147483647";
+        QTest::newRow("smallest 32-bit as text") << QVariant("-2147483648") << "-2147483648";
+        QTest::newRow("whole double") << QVariant(1001.0) << "1001";
+    }
+
+    void integerLimitsAreKept() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, stored);
+        Fixture f;
+        Recordset rs;
+        rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
+        rs.setValue(QStringLiteral("UserID"), value);
+        rs.Update();
+        QCOMPARE(f.File.Run(QStringLiteral("SELECT UserID FROM OBJECT_STANDARD WHERE ID = 5")), stored);
+    }
+
+    // A Null given to a new row is stored as Null; a column never given keeps
+    // its default.
+    void newRowStoresTheNullItWasGiven() {
+        Fixture f;
+        f.File.Run(QStringLiteral("CREATE TABLE DEFAULTS (K INTEGER PRIMARY KEY, GIVEN INTEGER DEFAULT 7, "
+                                  "UNTOUCHED INTEGER DEFAULT 8)"));
+        Recordset rs;
+        rs.Open(QStringLiteral("SELECT * FROM DEFAULTS"), &f.Db, adOpenKeyset, adLockOptimistic);
+        rs.AddNew({QStringLiteral("GIVEN")}, {QVariant()});
+        QCOMPARE(f.File.Run(QStringLiteral("SELECT quote(GIVEN) || ',' || quote(UNTOUCHED) FROM DEFAULTS")),
+                 QStringLiteral("NULL,8"));
+    }
+
+    // A read that fails because another program holds the catalogue says so;
+    // it never turns into a quietly read-only set.
+    void lockedCatalogueFailsTheReadAndSaysWhy() {
+        SqliteEngine::SetBusyTimeout(50);
+        const auto restore =
+            qScopeGuard([] { SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs); });
+        Fixture f;
+        Connection other;
+        other.Open(f.File.ConnectionString());
+        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        Recordset rs;
+        try {
+            rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
+            QFAIL("the read should fail while the catalogue is locked");
+        } catch (const DbError& error) {
+            QCOMPARE(error.Number(), DbError::CatalogueBusy);
+            QVERIFY2(error.Description().contains(QStringLiteral("právě používá jiný program")),
+                     qPrintable(error.Description()));
+        }
+        QCOMPARE(rs.State(), qint32(adStateClosed));
+        other.Execute(QStringLiteral("ROLLBACK"));
+        rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
+        rs.setValue(QStringLiteral("NAZEV"), QStringLiteral("Vodstvo 2"));
+        rs.Update();
     }
 
     void fieldsDescribeTheirColumns_data() {

@@ -1,11 +1,19 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/mGlobFc.h"
+#include "records/CDataFile.h"
+#include "records/CDataFiles.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestApplication.h"
+#include "support/TestSettings.h"
+#include "support/UnprivilegedRun.h"
 #include "sysdb/CSysDatabase.h"
+#include "sysdb/Connection.h"
+#include "sysdb/SqliteEngine.h"
 
 #include <QFile>
+#include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -15,6 +23,11 @@ QString StoredLastID(const TestApplication& fixture) {
     return fixture.Column(QStringLiteral("SELECT PropertyValue FROM TProperties WHERE Name = 'LastID'"))
         .value(0)
         .toString();
+}
+
+QByteArray FileContent(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -122,6 +135,190 @@ private slots:
                                 "Od této chvíle NEPŮJDE přidat NOVÝ záznam.\r\n\r\n"
                                 "Prosím kontaktujte svého správce popřípadě přímo dodavatele aplikace firmu "
                                 "Velmora."));
+    }
+
+    // Two programs on one catalogue take identifiers from the one stored
+    // counter: none is handed out twice and none is skipped.
+    void twoProgramsNeverShareAnIdentifier() {
+        TestApplication fixture;
+        QVERIFY(fixture.Start());
+        auto second = std::make_shared<CApplication>();
+        QCOMPARE(second->Status(), qint32(CApplication::Ready));
+        ScriptedDialogHost host;
+        CSysDatabase* one = fixture.Application().SysDatabase();
+        CSysDatabase* two = second->SysDatabase();
+        QVERIFY(one->LogIn(QStringLiteral("Admin"), -1, QString()));
+        QVERIFY(two->LogIn(QStringLiteral("Admin"), -1, QString()));
+        const qint32 first = StoredLastID(fixture).toInt() + 1;
+
+        QSet<qint32> taken;
+        for (int i = 0; i < 10; ++i)
+            taken << one->NewIDRecord() << two->NewIDRecord() << two->NewIDRecord();
+
+        QCOMPARE(taken.size(), 30);
+        for (qint32 id = first; id < first + 30; ++id)
+            QVERIFY2(taken.contains(id), qPrintable(QString::number(id)));
+        QCOMPARE(StoredLastID(fixture), QString::number(first + 29));
+        QVERIFY(host.ShownDialogs.isEmpty());
+    }
+
+    // The stored form holds only the characters of the old single-byte set;
+    // anything else would collapse into '?' and match another password.
+    void passwordsOutsideTheStoredAlphabet() {
+        TestApplication fixture;
+        QVERIFY(fixture.Start());
+        mGlobFc::SetShowError(true);
+        ScriptedDialogHost host;
+        CSysDatabase* database = fixture.Application().SysDatabase();
+        QVERIFY(database->LogIn(QStringLiteral("Admin"), -1, QString()));
+        const qint32 id = database->AddUser(QStringLiteral("novak"));
+        QVERIFY(id > 0);
+
+        QVERIFY(!database->SetPassword(QStringLiteral("пароль"), QString(), id, QString()));
+        QCOMPARE(database->Status(), qint32(CSysDatabase::UserOperationFailed));
+        QVERIFY(host.MessageTexts().last().startsWith(
+            QStringLiteral("Heslo obsahuje znaky, které nelze uložit!")));
+        QCOMPARE(
+            fixture.Column(QStringLiteral("SELECT Password IS NULL FROM TUsers WHERE UserName = 'novak'"))
+                .value(0)
+                .toInt(),
+            1);
+
+        // A password made of the characters a foreign one would collapse into.
+        QVERIFY(database->SetPassword(QStringLiteral("??????"), QString(), id, QString()));
+        QVERIFY(database->SetPassword(QStringLiteral("Žluťoučký kůň"), QString(), database->AdminID(),
+                                      QString()));
+        QVERIFY(database->LogOut());
+        for (const QString& typed : {QStringLiteral("пароль"), QStringLiteral("日本語のパス")}) {
+            QVERIFY(!database->LogIn(QStringLiteral("novak"), -1, typed));
+            QCOMPARE(database->Status(), qint32(CSysDatabase::PasswordCheckFailed));
+        }
+        QVERIFY(database->LogIn(QStringLiteral("novak"), -1, QStringLiteral("??????")));
+        QVERIFY(database->LogOut());
+        QVERIFY(database->LogIn(QStringLiteral("Admin"), -1, QStringLiteral("Žluťoučký kůň")));
+    }
+
+    void userNamesWithControlCharactersAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tab") << QStringLiteral("no\tvak");
+        QTest::newRow("line break") << QStringLiteral("novak\r\n");
+        QTest::newRow("nul") << QStringLiteral("no") + QChar(0) + QStringLiteral("vak");
+        QTest::newRow("direction mark") << QStringLiteral("novak") + QChar(0x202E);
+        QTest::newRow("lone surrogate") << QStringLiteral("novak") + QChar(0xD800);
+    }
+
+    void userNamesWithControlCharactersAreRefused() {
+        QFETCH(QString, name);
+        TestApplication fixture;
+        QVERIFY(fixture.Start());
+        mGlobFc::SetShowError(true);
+        ScriptedDialogHost host;
+        CSysDatabase* database = fixture.Application().SysDatabase();
+        QVERIFY(database->LogIn(QStringLiteral("Admin"), -1, QString()));
+        QCOMPARE(database->AddUser(name), 0);
+        QCOMPARE(database->Status(), qint32(CSysDatabase::UserOperationFailed));
+        QCOMPARE(host.MessageTexts(),
+                 QStringList{QStringLiteral("Uživatelské jméno nesmí obsahovat řídicí ani neplatné znaky!")});
+        QCOMPARE(fixture.Column(QStringLiteral("SELECT COUNT(*) FROM TUsers")).value(0).toInt(), 1);
+    }
+
+    // Held locked by another program: the catalogue is whole, and the user is
+    // told to try again instead of being told it is damaged.
+    void lockedCatalogueIsCalledBusyNotDamaged() {
+        TestApplication fixture;
+        SqliteEngine::SetBusyTimeout(50);
+        const auto restore =
+            qScopeGuard([] { SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs); });
+        Connection other;
+        other.Open(fixture.Catalog().ConnectionString());
+        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        ScriptedDialogHost host;
+
+        QVERIFY(!fixture.Start());
+
+        QCOMPARE(fixture.Application().SysDatabase()->Status(), qint32(CSysDatabase::NotOpenable));
+        QCOMPARE(host.Messages().size(), 1);
+        QCOMPARE(host.Messages()[0].Title, QStringLiteral("Databáze je právě používána"));
+        QCOMPARE(host.Messages()[0].Text,
+                 QStringLiteral("Databáze...\r\n") + fixture.Catalog().Path() +
+                     QStringLiteral("\r\nje právě používána jiným programem, který ji "
+                                    "drží zamčenou.\r\nZkuste to prosím znovu za chvíli."));
+        other.Execute(QStringLiteral("ROLLBACK"));
+        QVERIFY(fixture.Application().SysDatabase()->Init());
+    }
+
+    // A catalogue the user may not write (the file, or its folder where the
+    // journal would go) opens for viewing: the user is told once, every record
+    // opens read-only, and nothing is ever written.
+    void readOnlyCatalogueOpensForViewingOnly_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("file") << false;
+        QTest::newRow("folder") << true;
+    }
+
+    void readOnlyCatalogueOpensForViewingOnly() {
+        QFETCH(bool, folder);
+        if (UnprivilegedRun::IsRoot()) {
+            QString output;
+            const int code =
+                UnprivilegedRun::RunTestFunction(QString::fromLatin1(QTest::currentTestFunction()),
+                                                 QString::fromLatin1(QTest::currentDataTag()), output);
+            if (code == 126 || code == 127)
+                QSKIP("the test executable cannot be run as an unprivileged user here");
+            QVERIFY2(code == 0, qPrintable(output));
+            return;
+        }
+        TestApplication fixture(TestCatalog::DemoOptions());
+        const QString path = fixture.Catalog().Path();
+        const QString target = folder ? fixture.Catalog().Folder() : path;
+        const QFileDevice::Permissions writable = QFile::permissions(target);
+        QFile::setPermissions(target, writable & ~(QFileDevice::WriteOwner | QFileDevice::WriteUser |
+                                                   QFileDevice::WriteGroup | QFileDevice::WriteOther));
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(target, writable); });
+        const QByteArray before = FileContent(path);
+        ScriptedDialogHost host;
+
+        QVERIFY(fixture.Start());
+        QCOMPARE(host.Messages().size(), 1);
+        QCOMPARE(host.Messages()[0].Title, QStringLiteral("Databáze jen pro čtení"));
+        QVERIFY(host.Messages()[0].Text.contains(path));
+
+        CApplication& application = fixture.Application();
+        CSysDatabase* database = application.SysDatabase();
+        QVERIFY(database->LogIn(QStringLiteral("Admin"), -1, QString()));
+        QCOMPARE(database->NewIDRecord(), 0);
+        QVERIFY2(host.MessageTexts().last().contains(QStringLiteral("je jen pro čtení")),
+                 qPrintable(host.MessageTexts().last()));
+        QCOMPARE(database->AddUser(QStringLiteral("novy")), 0);
+
+        auto* record = new CDataFile(application.DataFiles());
+        QVERIFY(record->Init(&application, application.DataFiles()));
+        QVERIFY(record->Edit(
+            fixture.Column(QStringLiteral("SELECT MIN(ID) FROM OBJECT_STANDARD")).value(0).toInt()));
+        QVERIFY(!record->Editable());
+        QVERIFY(database->LogOut());
+        QCOMPARE(FileContent(path), before);
+    }
+
+    // A path the old connection string could not carry (a ';', a trailing
+    // blank) reaches the engine whole.
+    void catalogueAtAnAwkwardPathOpens_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("semicolon") << QStringLiteral("katalog;2024.lumiskop");
+        QTest::newRow("trailing blank") << QStringLiteral("katalog.lumiskop ");
+        QTest::newRow("quote and leading blank") << QStringLiteral(" \"můj\" katalog.lumiskop");
+    }
+
+    void catalogueAtAnAwkwardPathOpens() {
+        QFETCH(QString, fileName);
+        TestApplication fixture;
+        const QString path = fixture.Catalog().Folder() + QLatin1Char('/') + fileName;
+        QVERIFY(QFile::copy(fixture.Catalog().Path(), path));
+        TestSettings::Write(QStringLiteral("Database"), QStringLiteral("DatabaseFile"), path);
+        ScriptedDialogHost host;
+
+        QVERIFY2(fixture.Start(), qPrintable(host.MessageTexts().join(QLatin1Char('|'))));
+        QCOMPARE(Connection::DataSourceOf(fixture.Application().Setting()->ConnectionString()), path);
     }
 
     void usersAndPasswords() {
