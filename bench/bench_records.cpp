@@ -261,7 +261,14 @@ int main(int argc, char** argv) {
             delete record;
             const qint32 other = 1 + random.bounded(records);
             const QString oldName = QStringLiteral("Změna %1").arg(r);
+            // The program's save is one transaction that first checks that the
+            // record is still there; the baseline does the same.
             baseline.push_back(Time([&] {
+                SqliteBaseline::Run(db, QStringLiteral("BEGIN IMMEDIATE"));
+                SqliteBaseline::Run(db,
+                                    QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD, DS WHERE "
+                                                   "OBJECT_STANDARD.ID = DS.ID AND OBJECT_STANDARD.ID = ?"),
+                                    {other});
                 SqliteBaseline::Run(db,
                                     QStringLiteral("UPDATE OBJECT_STANDARD SET NAZEV = ? WHERE ID = ? AND "
                                                    "NAZEV IS NOT ?"),
@@ -272,6 +279,7 @@ int main(int argc, char** argv) {
                                    "VALUES (?, ?, ?, ?)"),
                     {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), other,
                      app->SysDatabase()->Guarantee(), app->SysDatabase()->ActiveUserID()});
+                SqliteBaseline::Run(db, QStringLiteral("COMMIT"));
             }));
         }
         table.push_back(
