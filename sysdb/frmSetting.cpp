@@ -146,7 +146,7 @@ void frmSetting::BuildUsersPage() {
     password->addWidget(txtPass1, 0, 1);
     password->addWidget(Label3, 1, 0);
     password->addWidget(txtPass2, 1, 1);
-    password->addWidget(cmdChangePass, 2, 1, Qt::AlignRight);
+    password->addWidget(cmdChangePass, 2, 0, 1, 2, Qt::AlignRight);
     password->setRowStretch(3, 1);
     auto* listButtons = new QHBoxLayout();
     listButtons->addWidget(cmdAdd);
