@@ -328,9 +328,13 @@ int main(int argc, char** argv) {
         std::vector<double> program, baseline;
         qint64 shown = 0;
         for (int r = 0; r < searchRuns; ++r) {
+            // A changed filter is what enables the search button again.
+            window->txtKeyWord->clear();
             window->txtKeyWord->setText(QStringLiteral("*"));
             window->cmbUsers->setCurrentIndex(0);
             window->cmbCZKS->setCurrentIndex(0);
+            if (!window->cmdRun->isEnabled())
+                err << "Tlačítko hledání není povoleno.\n";
             program.push_back(Time([&] {
                 window->cmdRun->click();
                 window->dgDataFiles->viewport()->repaint();

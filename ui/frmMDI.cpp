@@ -36,10 +36,10 @@ QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
                      const QKeySequence& shortcut = {}) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(name);
-    if (!shortcut.isEmpty()) {
+    // The child windows live inside the main window, so its shortcuts reach
+    // them; a modal dialog in front keeps them to itself.
+    if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
-        item->setShortcutContext(Qt::ApplicationShortcut);
-    }
     return item;
 }
 
