@@ -1,6 +1,7 @@
 #include "app/CApplication.h"
 
 #include "app/CSetting.h"
+#include "app/ChildWindowHost.h"
 #include "app/DialogHost.h"
 #include "app/frmSplash.h"
 #include "app/mGlobFc.h"
@@ -88,7 +89,7 @@ void CApplication::Show() {
 }
 
 bool CApplication::LogIn() {
-    frmLogin dialog;
+    frmLogin dialog(ChildWindowHost::DialogParent());
     dialog.LogInNow(this);
     return sysDatabase_->State() == -1;
 }

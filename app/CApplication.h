@@ -47,6 +47,10 @@ public:
     bool LogIn();
     bool LogOut();
 
+    // (Re)builds the code lists for the open catalogue; false once the user
+    // has been told why they could not be loaded.
+    bool BuildCodeLists();
+
     qint32 Status() const { return status_; }
     QString ApplicationName() const { return QStringLiteral("Lumiskop"); }
 
@@ -58,7 +62,6 @@ private slots:
 
 private:
     void StartUp();
-    bool BuildCodeLists();
     void CloseSplash();
 
     qint32 status_ = Starting;

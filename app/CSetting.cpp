@@ -1,6 +1,7 @@
 #include "app/CSetting.h"
 
 #include "app/CApplication.h"
+#include "app/ChildWindowHost.h"
 #include "app/SettingsStore.h"
 #include "app/mGlobFc.h"
 #include "sysdb/Connection.h"
@@ -46,8 +47,7 @@ QString FirstMatchingFileName(const QString& path) {
             expression += QRegularExpression::escape(QString(character));
     }
     const QRegularExpression matcher(QRegularExpression::anchoredPattern(expression));
-    const QStringList names =
-        info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names)
         if (matcher.match(name).hasMatch())
             return name;
@@ -141,7 +141,7 @@ void CSetting::Save() {
 
 void CSetting::Edit() {
     state_ = -1;
-    frmSetting dialog;
+    frmSetting dialog(ChildWindowHost::DialogParent());
     dialog.Edit(this);
     state_ = 0;
 }

@@ -14,15 +14,21 @@
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
+#include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/Connection.h"
 #include "sysdb/Recordset.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -317,6 +323,39 @@ int main(int argc, char** argv) {
             table.push_back({search.Name + QStringLiteral(" (%1 řádků)").arg(found), Median(program),
                              Median(baseline), 1.5});
         }
+    }
+
+    // 4b. The find window listing every record: from the click on its search
+    // button to the first rows painted, beside the bare search it runs.
+    {
+        manager->ShowFind();
+        frmFindDataFile* window = manager->FindWindow();
+        window->resize(600, 800);
+        window->show();
+        QCoreApplication::processEvents();
+        std::vector<double> program, baseline;
+        qint64 shown = 0;
+        for (int r = 0; r < searchRuns; ++r) {
+            // A changed filter is what enables the search button again.
+            window->txtKeyWord->clear();
+            window->txtKeyWord->setText(QStringLiteral("*"));
+            window->cmbUsers->setCurrentIndex(0);
+            window->cmbCZKS->setCurrentIndex(0);
+            if (!window->cmdRun->isEnabled())
+                err << "Tlačítko hledání není povoleno.\n";
+            program.push_back(Time([&] {
+                window->cmdRun->click();
+                window->dgDataFiles->viewport()->repaint();
+            }));
+            shown = window->dgDataFiles->model()->rowCount();
+            baseline.push_back(Time([&] {
+                if (!manager->Find(0, 0, QStringLiteral("%")))
+                    err << "Hledání selhalo.\n";
+            }));
+        }
+        table.push_back({QStringLiteral("Okno hledání zobrazí %1 řádků (proti holému Find)").arg(shown),
+                         Median(program), Median(baseline), 1.2});
+        window->close();
     }
 
     // 5. The memory of 100 open records.

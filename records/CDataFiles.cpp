@@ -33,7 +33,7 @@ CDataFiles::~CDataFiles() {
     rsFind_.reset();
     CloseConnection();
     visibleFindDialog_ = false;
-    findWindow_.reset();
+    delete findWindow_.data();
     // Closed records are still children waiting for their deferred deletion;
     // they hold nothing any more and go with the manager.
     qDeleteAll(findChildren<CDataFile*>(Qt::FindDirectChildrenOnly));
@@ -96,6 +96,10 @@ CDataFile* CDataFiles::EditDataFile(qint32 ID) {
     if (!record) {
         record = new CDataFile(this);
         record->Init(moApplication_, this);
+    } else if (record->State() == CDataFile::Loaded && !record->Editor()) {
+        // Its window was closed and it holds no changes: another program may
+        // have saved the record meanwhile, so it shows what is stored now.
+        record->Edit(ID);
     }
     cDataFile_ = record;
     if (record->State() == CDataFile::NoRecord)
@@ -122,7 +126,7 @@ void CDataFiles::ClearMemory() {
 
 void CDataFiles::ShowFind() {
     if (!findWindow_)
-        findWindow_ = std::make_unique<frmFindDataFile>();
+        findWindow_ = new frmFindDataFile();
     findWindow_->Find(this);
     visibleFindDialog_ = true;
 }
@@ -131,6 +135,10 @@ void CDataFiles::HideFind() {
     if (findWindow_)
         findWindow_->hide();
     visibleFindDialog_ = false;
+}
+
+frmFindDataFile* CDataFiles::FindWindow() const {
+    return findWindow_;
 }
 
 void CDataFiles::FindClosed() {

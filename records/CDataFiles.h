@@ -49,7 +49,7 @@ public:
     bool Init(CApplication* application);
     Connection* ActiveConnection() const { return connection_.get(); }
     void FindClosed();
-    frmFindDataFile* FindWindow() const { return findWindow_.get(); }
+    frmFindDataFile* FindWindow() const;
 
     // The search statement for the filters, with a "?" for each place the
     // keyword pattern is bound to.
@@ -75,5 +75,7 @@ private:
     bool visibleFindDialog_ = false;
     QPointer<CDataFile> cDataFile_;
     CApplication* moApplication_ = nullptr;
-    std::unique_ptr<frmFindDataFile> findWindow_;
+    // Created on first use and kept for the run; while the main window holds
+    // it as a child window, the main window's end takes it along.
+    QPointer<frmFindDataFile> findWindow_;
 };

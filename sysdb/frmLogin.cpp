@@ -3,16 +3,15 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/DialogHost.h"
+#include "app/SelectOnFocus.h"
 #include "app/mGlobFc.h"
 #include "sysdb/CSysDatabase.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
@@ -65,8 +64,8 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     txtUserName->setMinimumWidth(220);
     setFixedSize(sizeHint());
 
-    txtUserName->installEventFilter(this);
-    txtPass->installEventFilter(this);
+    SelectOnFocus::Install(txtUserName);
+    SelectOnFocus::Install(txtPass);
     connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
     connect(cmdSetting, &QPushButton::clicked, this, &frmLogin::cmdSetting_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
@@ -86,17 +85,6 @@ void frmLogin::Form_Load() {
     result_ = false;
     txtUserName->setText(application_ ? application_->Setting()->LastUserName() : QString());
     cmdSetting->setEnabled(application_ && application_->Setting()->State() == 0);
-}
-
-bool frmLogin::eventFilter(QObject* watched, QEvent* event) {
-    // A box entered by Tab or by a click has its whole text selected; the click
-    // itself would place the cursor, so the selection follows it.
-    if (event->type() == QEvent::FocusIn) {
-        auto* box = qobject_cast<QLineEdit*>(watched);
-        if (box)
-            QTimer::singleShot(0, box, &QLineEdit::selectAll);
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmLogin::cmdOK_Click() {

@@ -29,9 +29,6 @@ public:
     QPushButton* cmdSetting = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private slots:
     void cmdOK_Click();
     void cmdSetting_Click();

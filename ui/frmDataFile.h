@@ -1,14 +1,15 @@
 #pragma once
 
+#include <QMdiSubWindow>
 #include <QPointer>
-#include <QWidget>
 
 class CDataFile;
 
-// The editor window of one record. For now it only shows that a record is open
-// for editing and tells its record whether it is on screen; the section pages,
-// the buttons and the closing question come with the window's full layout.
-class frmDataFile : public QWidget {
+// The editor window of one record, a child window of the main window. For now
+// it shows which record is open and whether the user edits or only views it,
+// and tells its record whether it is on screen; the section pages, the buttons
+// and the closing question come with the window's full layout.
+class frmDataFile : public QMdiSubWindow {
     Q_OBJECT
 
 public:
@@ -24,10 +25,15 @@ public:
     CDataFile* moDF() const;
     void setmoDF(CDataFile* record);
 
+    // The caption for the record: its kind, name and identifier, then whether
+    // the user edits it or only views it, and its owner.
+    static QString CaptionFor(const CDataFile& record);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Form_Load();
     void Unload();
 
     QPointer<CDataFile> moDF_;

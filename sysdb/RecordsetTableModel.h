@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <memory>
+
+class Recordset;
+
+// A read-only table over the rows of a record set, for a grid. It reads each
+// cell by row index through a cursor of its own (a clone sharing the rows), so
+// a grid over a long result paints only what it shows and the source's current
+// row is left to the caller.
+class RecordsetTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    struct Column {
+        QString Field;
+        QString Header;
+    };
+
+    explicit RecordsetTableModel(QList<Column> columns, QObject* parent = nullptr);
+    ~RecordsetTableModel() override;
+
+    // Shows the rows of an open set in its current sort; a closed set or
+    // nullptr shows no rows.
+    void setSource(const Recordset* source);
+    // Re-sorts the rows shown ("F ASC", "F DESC", empty for the stored order).
+    void setSort(const QString& sort);
+    QString FieldName(int column) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Column> columns_;
+    QList<qint32> fieldIndexes_;
+    std::unique_ptr<Recordset> cursor_;
+    int rows_ = 0;
+};
