@@ -4,7 +4,7 @@
 #include "app/ChildWindowHost.h"
 #include "app/SettingsStore.h"
 #include "app/mGlobFc.h"
-#include "sysdb/Connection.h"
+#include "db/Connection.h"
 #include "sysdb/frmSetting.h"
 
 #include <QDir>
@@ -182,8 +182,7 @@ QString CSetting::ShortCnnStr() const {
 
 QString CSetting::ConnectionString() {
     return ShortCnnStr() + QStringLiteral("Jet OLEDB:Database Password=") +
-           Connection::QuotedValue(DBPassword()) +
-           QStringLiteral(";");
+           Connection::QuotedValue(DBPassword()) + QStringLiteral(";");
 }
 
 QString CSetting::DBPassword() {

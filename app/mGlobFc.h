@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ErrorInfo.h"
+#include "db/ErrorInfo.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 #include "SqliteBaseline.h"
 
-#include "sysdb/Connection.h"
+#include "db/Connection.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>

@@ -11,13 +11,13 @@
 #include "app/StringTable.h"
 #include "app/mGlobFc.h"
 #include "codelists/CDials.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
 #include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

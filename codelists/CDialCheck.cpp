@@ -8,9 +8,9 @@
 #include "codelists/DialChangeListener.h"
 #include "codelists/DialItems.h"
 #include "codelists/DialMessages.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 namespace {
 

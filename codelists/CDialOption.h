@@ -2,7 +2,7 @@
 
 #include "codelists/ACDial.h"
 #include "codelists/DialSource.h"
-#include "sysdb/Recordset.h"
+#include "db/Recordset.h"
 
 #include <QObject>
 #include <QPointer>

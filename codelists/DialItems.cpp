@@ -1,8 +1,8 @@
 #include "codelists/DialItems.h"
 
-#include "sysdb/DbEnums.h"
-#include "sysdb/FieldValue.h"
-#include "sysdb/Recordset.h"
+#include "db/DbEnums.h"
+#include "db/FieldValue.h"
+#include "db/Recordset.h"
 
 #include <cmath>
 

@@ -3,9 +3,9 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "codelists/DialItems.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 void DialSource::TakeApplication(CApplication* application) {
     application_ = application;

@@ -8,14 +8,14 @@
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"
 #include "codelists/CDials.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/Transaction.h"
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
 #include "records/CReferences.h"
 #include "records/RecordError.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
-#include "sysdb/Transaction.h"
 #include "ui/frmDataFile.h"
 
 #include <QScopedValueRollback>
@@ -174,10 +174,11 @@ bool CDataFile::AddNew(qint32 kind) {
         if (rs_->RecordCount() >= 1) {
             // A record brought in from elsewhere already holds the identifier;
             // the counter has moved past it, so the next try takes a free one.
-            mGlobFc::ShowWarning(QStringLiteral("Záznam s identifikátorem ") + QString::number(ID) +
-                                     QStringLiteral(" již v databázi existuje.") + mGlobFc::LineBreak +
-                                     QStringLiteral("Nový záznam se nepodařilo vytvořit, zkuste to prosím znovu."),
-                                 QStringLiteral("Nový záznam"));
+            mGlobFc::ShowWarning(
+                QStringLiteral("Záznam s identifikátorem ") + QString::number(ID) +
+                    QStringLiteral(" již v databázi existuje.") + mGlobFc::LineBreak +
+                    QStringLiteral("Nový záznam se nepodařilo vytvořit, zkuste to prosím znovu."),
+                QStringLiteral("Nový záznam"));
             return false;
         }
         {
@@ -220,9 +221,9 @@ bool CDataFile::Edit(qint32 ID) {
         const QVariant ownerID = rs_->Value(QStringLiteral("UserID"));
         const qint32 activeUserID = moSysDatabase_ ? moSysDatabase_->ActiveUserID() : 0;
         // A catalogue that cannot be written shows every record for viewing only.
-        editable_ = !connection_->IsReadOnly() &&
-                    ((!ownerID.isNull() && ownerID.toInt() == activeUserID) ||
-                     (moSysDatabase_ && activeUserID == moSysDatabase_->AdminID()));
+        editable_ =
+            !connection_->IsReadOnly() && ((!ownerID.isNull() && ownerID.toInt() == activeUserID) ||
+                                           (moSysDatabase_ && activeUserID == moSysDatabase_->AdminID()));
         // A record without an owner cannot be opened: there is nobody to name.
         if (ownerID.isNull())
             throw DbError(DbError::TypeConversion,

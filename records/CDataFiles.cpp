@@ -3,12 +3,12 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/StringTable.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/RecordError.h"
 #include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 namespace {
 

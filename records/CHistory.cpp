@@ -2,10 +2,10 @@
 
 #include "app/CApplication.h"
 #include "app/mGlobFc.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "records/RecordError.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 CHistory::CHistory() : rows_(std::make_unique<Recordset>()) {}
 

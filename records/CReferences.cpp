@@ -4,11 +4,11 @@
 #include "app/CSetting.h"
 #include "app/DialogHost.h"
 #include "app/StringTable.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/RecordError.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 #include <QScopedValueRollback>
 

@@ -1,7 +1,7 @@
 #include "records/RecordError.h"
 
 #include "app/mGlobFc.h"
-#include "sysdb/DbError.h"
+#include "db/DbError.h"
 
 void RecordError::Report(const QString& text) {
     mGlobFc::ReportError(Current(), text);

@@ -8,10 +8,10 @@
 #include "app/Twips.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDials.h"
+#include "db/Recordset.h"
+#include "db/RecordsetTableModel.h"
 #include "records/CDataFiles.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Recordset.h"
-#include "sysdb/RecordsetTableModel.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -6,9 +6,9 @@
 #include "app/SingleByteCodec.h"
 #include "app/StringTable.h"
 #include "app/mGlobFc.h"
-#include "sysdb/Connection.h"
-#include "sysdb/DbError.h"
-#include "sysdb/Recordset.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Recordset.h"
 
 #include <algorithm>
 #include <limits>
@@ -189,8 +189,8 @@ void CSysDatabase::ReportBusyCatalogue() {
                                       QStringLiteral("je právě používána jiným programem, který ji drží "
                                                      "zamčenou.") +
                                       LineBreak + QStringLiteral("Zkuste to prosím znovu za chvíli."),
-                                  QStringLiteral("Databáze je právě používána"), DialogHost::Icon::Exclamation,
-                                  DialogHost::Buttons::OK);
+                                  QStringLiteral("Databáze je právě používána"),
+                                  DialogHost::Icon::Exclamation, DialogHost::Buttons::OK);
     status_ = NotOpenable;
 }
 
@@ -360,7 +360,8 @@ bool CSysDatabase::SetPassword(const QString& NewPass, const QString& OldPass, q
     if (!SingleByteCodec::CanEncode(NewPass)) {
         mGlobFc::ShowWarning(
             QStringLiteral("Heslo obsahuje znaky, které nelze uložit!") + LineBreak +
-                QStringLiteral("Použijte písmena české nebo jiné středoevropské abecedy, číslice a běžné znaky."),
+                QStringLiteral(
+                    "Použijte písmena české nebo jiné středoevropské abecedy, číslice a běžné znaky."),
             WarningTitle);
         status_ = UserOperationFailed;
         return false;
@@ -401,9 +402,10 @@ qint32 CSysDatabase::NewIDRecord() {
                             QStringLiteral("Nový záznam nepůjde založit!");
     try {
         const QVariant taken = connection_->ExecuteScalar(
-            QStringLiteral("UPDATE TProperties SET PropertyValue = CAST(CAST(PropertyValue AS INTEGER) + 1 AS "
-                           "TEXT) WHERE Name = ? AND CAST(PropertyValue AS INTEGER) + 1 BETWEEN ? AND ? "
-                           "RETURNING PropertyValue"),
+            QStringLiteral(
+                "UPDATE TProperties SET PropertyValue = CAST(CAST(PropertyValue AS INTEGER) + 1 AS "
+                "TEXT) WHERE Name = ? AND CAST(PropertyValue AS INTEGER) + 1 BETWEEN ? AND ? "
+                "RETURNING PropertyValue"),
             {LastIDProperty, qlonglong(minIDRecord_), qlonglong(maxIDRecord_)});
         if (!taken.isNull()) {
             lastID_ = taken.toInt();

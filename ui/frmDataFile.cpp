@@ -2,8 +2,8 @@
 
 #include "app/ChildWindowHost.h"
 #include "app/Drawings.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
-#include "sysdb/Recordset.h"
 
 #include <QCloseEvent>
 #include <QLabel>

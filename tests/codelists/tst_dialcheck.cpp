@@ -3,9 +3,9 @@
 #include "codelists/CDialCheck.h"
 #include "codelists/CDials.h"
 #include "codelists/DialChangeListener.h"
+#include "db/Recordset.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestApplication.h"
-#include "sysdb/Recordset.h"
 
 #include <QSignalSpy>
 #include <QtTest>

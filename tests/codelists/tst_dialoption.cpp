@@ -3,10 +3,10 @@
 #include "codelists/CDialOption.h"
 #include "codelists/CDials.h"
 #include "codelists/DialChangeListener.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestApplication.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 #include <QSignalSpy>
 #include <QtTest>

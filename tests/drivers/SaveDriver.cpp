@@ -12,12 +12,12 @@
 
 #include "app/CApplication.h"
 #include "codelists/CDialCheck.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestSettings.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Recordset.h"
 
 #include <QApplication>
 #include <QTextStream>

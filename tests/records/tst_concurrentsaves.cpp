@@ -1,5 +1,5 @@
+#include "db/Connection.h"
 #include "support/TestCatalog.h"
-#include "sysdb/Connection.h"
 
 #include <QProcess>
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "app/CApplication.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
@@ -8,7 +9,6 @@
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Recordset.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,12 +1,12 @@
 #include "app/CApplication.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/frmFindDataFile.h"
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 #include "ui/frmDataFile.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #include "app/CApplication.h"
+#include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/frmFindDataFile.h"
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
-#include "sysdb/Recordset.h"
 #include "ui/frmDataFile.h"
 
 #include <QComboBox>

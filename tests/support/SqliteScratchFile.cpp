@@ -1,6 +1,6 @@
 #include "support/SqliteScratchFile.h"
 
-#include "sysdb/Connection.h"
+#include "db/Connection.h"
 
 #include <sqlite3.h>
 

@@ -1,9 +1,9 @@
 #include "support/TestApplication.h"
 
 #include "app/CApplication.h"
+#include "db/Connection.h"
+#include "db/Recordset.h"
 #include "support/TestSettings.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
 
 TestApplication::TestApplication(const CatalogCreator::Options& options) : catalog_(options) {
     TestSettings::Clear();

@@ -1,6 +1,8 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/mGlobFc.h"
+#include "db/Connection.h"
+#include "db/SqliteEngine.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "support/ScriptedDialogHost.h"
@@ -8,8 +10,6 @@
 #include "support/TestSettings.h"
 #include "support/UnprivilegedRun.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/Connection.h"
-#include "sysdb/SqliteEngine.h"
 
 #include <QFile>
 #include <QScopeGuard>

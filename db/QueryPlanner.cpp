@@ -1,8 +1,8 @@
-#include "sysdb/QueryPlanner.h"
+#include "db/QueryPlanner.h"
 
-#include "sysdb/Connection.h"
-#include "sysdb/FieldValue.h"
-#include "sysdb/SelectListParser.h"
+#include "db/Connection.h"
+#include "db/FieldValue.h"
+#include "db/SelectListParser.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "sysdb/FieldCollection.h"
+#include "db/FieldCollection.h"
 
-#include "sysdb/Recordset.h"
+#include "db/Recordset.h"
 
 qint32 FieldCollection::Count() const {
     return recordset_->store_ ? recordset_->store_->VisibleCount : qint32(recordset_->appended_.size());

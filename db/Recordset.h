@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sysdb/DbEnums.h"
-#include "sysdb/DbError.h"
-#include "sysdb/FieldCollection.h"
-#include "sysdb/RowStore.h"
+#include "db/DbEnums.h"
+#include "db/DbError.h"
+#include "db/FieldCollection.h"
+#include "db/RowStore.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/DbEnums.h"
+#include "db/DbEnums.h"
 
 #include <QBitArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "sysdb/SqlEngine.h"
+#include "db/SqlEngine.h"
 
-#include "sysdb/FieldValue.h"
+#include "db/FieldValue.h"
 
 #include <QSqlError>
 #include <QSqlField>

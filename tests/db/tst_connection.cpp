@@ -1,6 +1,6 @@
+#include "db/Connection.h"
+#include "db/SqliteEngine.h"
 #include "support/SqliteScratchFile.h"
-#include "sysdb/Connection.h"
-#include "sysdb/SqliteEngine.h"
 
 #include <QCryptographicHash>
 #include <QDir>

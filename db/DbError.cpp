@@ -1,4 +1,4 @@
-#include "sysdb/DbError.h"
+#include "db/DbError.h"
 
 DbError::DbError(qint32 number, const QString& description)
     : info_{number, description}, what_(description.toUtf8()) {}

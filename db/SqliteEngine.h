@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/SqlEngine.h"
+#include "db/SqlEngine.h"
 
 #include <QStringView>
 #include <vector>

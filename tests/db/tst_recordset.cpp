@@ -1,7 +1,7 @@
+#include "db/Connection.h"
+#include "db/Recordset.h"
+#include "db/SqliteEngine.h"
 #include "support/SqliteScratchFile.h"
-#include "sysdb/Connection.h"
-#include "sysdb/Recordset.h"
-#include "sysdb/SqliteEngine.h"
 
 #include <QScopeGuard>
 

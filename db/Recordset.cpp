@@ -1,9 +1,9 @@
-#include "sysdb/Recordset.h"
+#include "db/Recordset.h"
 
-#include "sysdb/Connection.h"
-#include "sysdb/FieldValue.h"
-#include "sysdb/QueryPlanner.h"
-#include "sysdb/RowWriter.h"
+#include "db/Connection.h"
+#include "db/FieldValue.h"
+#include "db/QueryPlanner.h"
+#include "db/RowWriter.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/RowStore.h"
+#include "db/RowStore.h"
 
 class Connection;
 

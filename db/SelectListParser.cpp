@@ -1,4 +1,4 @@
-#include "sysdb/SelectListParser.h"
+#include "db/SelectListParser.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sysdb/RecordsetTableModel.h"
+#include "db/RecordsetTableModel.h"
 
-#include "sysdb/Recordset.h"
+#include "db/Recordset.h"
 
 RecordsetTableModel::RecordsetTableModel(QList<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), columns_(std::move(columns)) {}

@@ -1,6 +1,6 @@
-#include "sysdb/SqliteEngine.h"
+#include "db/SqliteEngine.h"
 
-#include "sysdb/DbEnums.h"
+#include "db/DbEnums.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "sysdb/Transaction.h"
+#include "db/Transaction.h"
 
-#include "sysdb/Connection.h"
-#include "sysdb/DbError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
 
 Transaction::Transaction(Connection& connection) : connection_(connection) {
     if (connection_.InTransaction())

@@ -1,6 +1,6 @@
-#include "sysdb/Connection.h"
+#include "db/Connection.h"
 
-#include "sysdb/SqliteEngine.h"
+#include "db/SqliteEngine.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/DbError.h"
+#include "db/DbError.h"
 
 #include <QList>
 #include <QSqlDatabase>

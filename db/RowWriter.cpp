@@ -1,7 +1,7 @@
-#include "sysdb/RowWriter.h"
+#include "db/RowWriter.h"
 
-#include "sysdb/Connection.h"
-#include "sysdb/DbError.h"
+#include "db/Connection.h"
+#include "db/DbError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sysdb/DbEnums.h"
-#include "sysdb/QueryPlanner.h"
-#include "sysdb/SqlEngine.h"
+#include "db/DbEnums.h"
+#include "db/QueryPlanner.h"
+#include "db/SqlEngine.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/Field.h"
+#include "db/Field.h"
 
 #include <QString>
 

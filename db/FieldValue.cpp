@@ -1,7 +1,7 @@
-#include "sysdb/FieldValue.h"
+#include "db/FieldValue.h"
 
-#include "sysdb/DbEnums.h"
-#include "sysdb/DbError.h"
+#include "db/DbEnums.h"
+#include "db/DbError.h"
 
 #include <QCollator>
 #include <QDateTime>

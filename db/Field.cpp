@@ -1,6 +1,6 @@
-#include "sysdb/Field.h"
+#include "db/Field.h"
 
-#include "sysdb/Recordset.h"
+#include "db/Recordset.h"
 
 QVariant Field::Value() const {
     recordset_->RequireOpen();
