@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "app/mGlobFc.h"
 #include "db/Connection.h"
+#include "db/ServerLocation.h"
 #include "sysdb/frmSetting.h"
 
 #include <QDir>
@@ -65,6 +66,10 @@ CSetting::~CSetting() {
 }
 
 bool CSetting::IsValidDatabasePath(const QString& path) {
+    // A server catalogue is checked when it is opened: whether it is there can
+    // only be asked of the server.
+    if (ServerLocation::IsServerLocation(path))
+        return true;
     const QString found = FirstMatchingFileName(path);
     return !found.isEmpty() && path.right(found.size()).compare(found, Qt::CaseInsensitive) == 0;
 }

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/PostgresEngine.h"
+#include "db/ServerLocation.h"
 #include "db/SqliteEngine.h"
 
 #include <QSqlError>
@@ -53,10 +55,18 @@ private:
 
 } // namespace
 
-Connection::Connection(QObject* parent) : Connection(std::make_unique<SqliteEngine>(), parent) {}
+Connection::Connection(QObject* parent) : Connection(std::make_unique<SqliteEngine>(), parent) {
+    engineByLocation_ = true;
+}
 
 Connection::Connection(std::unique_ptr<SqlEngine> engine, QObject* parent)
     : QObject(parent), engine_(std::move(engine)), qtName_(NextQtName()) {}
+
+std::unique_ptr<SqlEngine> Connection::EngineFor(const QString& location) {
+    if (ServerLocation::IsServerLocation(location))
+        return std::make_unique<PostgresEngine>();
+    return std::make_unique<SqliteEngine>();
+}
 
 Connection::~Connection() {
     Close();
@@ -72,7 +82,10 @@ void Connection::setConnectionString(const QString& connectionString) {
 void Connection::Open() {
     if (open_)
         throw DbError(DbError::ObjectOpen, QStringLiteral("Spojení s databází je již otevřené."));
-    engine_->Open(qtName_, DataSourceOf(connectionString_), PasswordOf(connectionString_));
+    const QString location = DataSourceOf(connectionString_);
+    if (engineByLocation_)
+        engine_ = EngineFor(location);
+    engine_->Open(qtName_, location, PasswordOf(connectionString_));
     open_ = true;
     ForgetSchema();
 }

@@ -27,9 +27,11 @@ class Connection : public QObject {
     Q_OBJECT
 
 public:
-    // A connection over the default engine (SQLite).
+    // A connection whose engine follows the location at each Open: a
+    // "postgresql://" location opens a PostgreSQL server, anything else an
+    // SQLite file.
     explicit Connection(QObject* parent = nullptr);
-    // A connection over another engine.
+    // A connection over the given engine, whatever the location.
     explicit Connection(std::unique_ptr<SqlEngine> engine, QObject* parent = nullptr);
     ~Connection() override;
 
@@ -90,6 +92,9 @@ public:
     QList<TableColumn> TableColumns(const QString& table);
     bool IsWritableTable(const QString& table);
 
+    // The engine for a catalogue location.
+    static std::unique_ptr<SqlEngine> EngineFor(const QString& location);
+
 private:
     friend class QueryPlanner;
 
@@ -101,6 +106,7 @@ private:
     QString qtName_;
     bool open_ = false;
     bool inTransaction_ = false;
+    bool engineByLocation_ = false;
     QHash<QString, QList<TableColumn>> tableColumns_;
     QHash<QString, bool> writableTables_;
     // What QueryPlanner worked out for statements opened on this connection,

@@ -98,10 +98,14 @@ QueryPlanner::Plan QueryPlanner::MakeNew(const QString& sql, Connection& connect
                 plan.Fields.append(BaseField(columns[table][column], table));
             else
                 plan.Fields.append(FieldInfo{});
+            // Named as the statement names it: a server that folds unquoted
+            // names to lower case still gives the field the caller wrote.
+            plan.Fields.last().Name = item.Alias.isEmpty() ? item.Column : item.Alias;
             break;
         }
         case SelectListParser::Item::Expression:
             plan.Fields.append(FieldInfo{});
+            plan.Fields.last().Name = item.Alias;
             break;
         }
     }

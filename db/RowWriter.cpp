@@ -46,14 +46,18 @@ QString RowWriter::Quoted(qint32 table) const {
     return connection_.Engine().QuoteName(store_.Tables[table].Name);
 }
 
-void RowWriter::Run(const QString& sql, const QVariantList& values, bool mustHitRow,
-                    QVariant* generatedKey) const {
+void RowWriter::Run(const QString& sql, const QVariantList& values, bool mustHitRow, QVariant* generatedKey,
+                    bool keyReturned) const {
     QSqlQuery query(connection_.Database());
     query.setForwardOnly(true);
     connection_.Engine().Run(query, sql, values, QStringLiteral("Záznam se nepodařilo zapsat."));
     if (mustHitRow && query.numRowsAffected() == 0)
         throw DbError::Conflict();
-    if (generatedKey != nullptr)
+    if (generatedKey == nullptr)
+        return;
+    if (keyReturned)
+        *generatedKey = query.next() ? query.value(0) : QVariant();
+    else
         *generatedKey = connection_.Engine().GeneratedKey(query);
 }
 
@@ -64,9 +68,11 @@ QString RowWriter::KeyCondition(qint32 table, QVariantList& values, const Row& r
                       QStringLiteral("Záznamy tabulky '%1' nelze touto sadou měnit: tabulka nemá klíč.")
                           .arg(base.Name));
     QStringList conditions;
+    // Keys are never Null: a plain comparison, which the key's index serves
+    // on every engine.
     for (qint32 key : base.KeyFields) {
-        conditions.append(connection_.Engine().NullSafeEquals(
-            connection_.Engine().QuoteName(store_.Fields[key].BaseColumn)));
+        conditions.append(connection_.Engine().QuoteName(store_.Fields[key].BaseColumn) +
+                          QLatin1String(" = ?"));
         values.append(row.Original[key]);
     }
     return conditions.join(QLatin1String(" AND "));
@@ -145,8 +151,16 @@ void RowWriter::InsertInto(qint32 table, QList<QVariant>& values, const QBitArra
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                   .arg(Quoted(table), quoted.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
     }
+    // Only a key the engine numbers and the row does not hold is read back.
+    QString numbered;
+    for (qint32 f = 0; f < fields.size() && numbered.isEmpty(); ++f)
+        if (fields[f].Table == table && fields[f].AutoNumber && IsNull(values[f]))
+            numbered = fields[f].BaseColumn;
+    const bool returning = !numbered.isEmpty() && connection_.Engine().InsertReturnsKeys();
+    if (returning)
+        sql += QLatin1String(" RETURNING ") + connection_.Engine().QuoteName(numbered);
     QVariant generated;
-    Run(sql, binds, false, &generated);
+    Run(sql, binds, false, numbered.isEmpty() ? nullptr : &generated, returning);
     for (qint32 f = 0; f < fields.size(); ++f) {
         if (fields[f].Table != table || !fields[f].AutoNumber || !IsNull(values[f]) || IsNull(generated))
             continue;

@@ -30,7 +30,8 @@ public:
     void RequireWritableTable() const;
 
 private:
-    void Run(const QString& sql, const QVariantList& values, bool mustHitRow, QVariant* generatedKey) const;
+    void Run(const QString& sql, const QVariantList& values, bool mustHitRow, QVariant* generatedKey,
+             bool keyReturned = false) const;
     void InsertInto(qint32 table, QList<QVariant>& values, const QBitArray& dirty) const;
     QString KeyCondition(qint32 table, QVariantList& values, const Row& row) const;
     QString Quoted(qint32 table) const;

@@ -10,10 +10,11 @@
 void SqlEngine::Run(QSqlQuery& query, const QString& sql, const QVariantList& values,
                     const QString& whatFailed) const {
     bool ok = false;
+    const QString statement = Adapted(sql);
     if (values.isEmpty()) {
-        ok = query.exec(sql);
+        ok = query.exec(statement);
     } else {
-        ok = query.prepare(sql);
+        ok = query.prepare(statement);
         for (const QVariant& value : values)
             query.addBindValue(value);
         ok = ok && query.exec();
@@ -37,13 +38,13 @@ void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVarian
     const int count = record.count();
     QList<QueryColumn> columns;
     for (int i = 0; i < count; ++i)
-        columns.append(QueryColumn{record.fieldName(i), record.field(i).metaType()});
+        columns.append(QueryColumn{record.fieldName(i), ColumnType(record.field(i).metaType())});
     sink.AddColumns(std::move(columns));
     while (query.next()) {
         QList<QVariant> row;
         row.reserve(count);
         for (int i = 0; i < count; ++i)
-            row.append(FieldValue::FromQuery(query.value(i)));
+            row.append(FromDriver(query.value(i)));
         sink.AddRow(std::move(row));
     }
 }
@@ -86,4 +87,16 @@ void SqlEngine::RollbackTransaction(const QSqlDatabase& db) const {
 bool SqlEngine::IsStatementError(const DbError& error) const {
     Q_UNUSED(error);
     return false;
+}
+
+QVariant SqlEngine::FromDriver(const QVariant& value) const {
+    return FieldValue::FromQuery(value);
+}
+
+void SqlEngine::ForgetDatabase(const QString& connectionName) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
 }

@@ -85,6 +85,13 @@ public:
 
     // The key the engine generated for the last insert of the query.
     virtual QVariant GeneratedKey(const QSqlQuery& insert) const;
+    // Whether generated keys come back from "INSERT ... RETURNING key" instead
+    // of GeneratedKey.
+    virtual bool InsertReturnsKeys() const { return false; }
+
+    // The statement as the engine runs it (an engine may adapt the program's
+    // SQL dialect to its own); applied by Run and Select.
+    virtual QString Adapted(const QString& sql) const { return sql; }
 
     // Brackets the statements that write one row, so that a row written to
     // several tables is written to all of them or to none.
@@ -113,6 +120,14 @@ public:
     // catalogue locked too long by another program and one that cannot be
     // written are told apart (CatalogueBusy, CatalogueReadOnly).
     virtual DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const;
+
+    // A value as the driver read it, in the form the layer keeps (Null
+    // without a type); and the type of a result column the driver reports.
+    virtual QVariant FromDriver(const QVariant& value) const;
+    virtual QMetaType ColumnType(const QMetaType& driverType) const { return driverType; }
+
+    // Closes and unregisters a Qt connection an engine failed to open.
+    static void ForgetDatabase(const QString& connectionName);
 
     // Runs a statement on the query, the values bound to its "?" placeholders in
     // order (a statement without values is run as it is). Throws ErrorFrom with

@@ -390,11 +390,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
         readOnly_ = !writable || sqlite3_db_readonly(native_, "main") == 1;
         return db;
     } catch (const DbError&) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName);
+        ForgetDatabase(connectionName);
         throw;
     }
 }

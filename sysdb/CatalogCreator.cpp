@@ -1,6 +1,8 @@
 #include "sysdb/CatalogCreator.h"
 
 #include "app/SettingsStore.h"
+#include "db/DbError.h"
+#include "db/ServerLocation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +25,7 @@ namespace {
 
 const QString SchemaResource = QStringLiteral(":/schema.sql");
 const QString CodeListsResource = QStringLiteral(":/codelists.sql");
+const QString SchemaServerResource = QStringLiteral(":/schema-postgresql.sql");
 
 // Creation stops at the first failing step; the step throws this with the text
 // shown to the user, and Create turns it into its error text.
@@ -125,10 +128,16 @@ void WriteProperties(const QSqlDatabase& db, const CatalogCreator::Options& opti
 
 qint32 AddUser(const QSqlDatabase& db, const QString& name) {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT INTO TUsers (UserName, Password) VALUES (?, NULL)"));
+    // RETURNING works on both engines; a server's "last insert id" does not.
+    query.prepare(
+        QStringLiteral("INSERT INTO TUsers (UserName, Password) VALUES (?, NULL) RETURNING UserID"));
     query.addBindValue(name);
     Exec(query, QStringLiteral("Uživatele %1 se nepodařilo založit").arg(name));
-    return query.lastInsertId().toInt();
+    if (!query.next())
+        Fail(QStringLiteral("Uživatel %1 nedostal identifikátor.").arg(name));
+    const qint32 id = query.value(0).toInt();
+    query.finish();
+    return id;
 }
 
 // ---------------------------------------------------------------------------
@@ -737,8 +746,8 @@ QString CatalogCreator::CheckOptions(const Options& options) {
 
 namespace {
 
-void Populate(const QSqlDatabase& db, const CatalogCreator::Options& options) {
-    RunScript(db, SchemaResource);
+void Populate(const QSqlDatabase& db, const CatalogCreator::Options& options, const QString& schema) {
+    RunScript(db, schema);
     RunScript(db, CodeListsResource);
     const qint32 adminID = AddUser(db, CatalogCreator::AdminName);
     // No identifier is handed out yet: the first new record gets minID.
@@ -764,7 +773,7 @@ void CreateOnConnection(const QString& path, const CatalogCreator::Options& opti
             if (!db.transaction()) {
                 Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
             }
-            Populate(db, options);
+            Populate(db, options, SchemaResource);
             if (!db.commit()) {
                 Fail(SqlFailure(QStringLiteral("Zápis katalogu nelze dokončit"), db.lastError()));
             }
@@ -780,7 +789,136 @@ void CreateOnConnection(const QString& path, const CatalogCreator::Options& opti
     }
 }
 
+// A name the server takes as it is, whatever it holds.
+QString QuotedIdentifier(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+QSqlDatabase OpenServerDatabase(const QString& connectionName, const ServerLocation& location,
+                                const QString& database) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(location.Host);
+    if (location.Port > 0)
+        db.setPort(location.Port);
+    db.setDatabaseName(database);
+    db.setUserName(location.User);
+    db.setPassword(location.Password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=lumiskop-catalog"));
+    if (!db.open())
+        Fail(QStringLiteral("Server '%1' není dostupný nebo odmítl přihlášení: %2")
+                 .arg(location.Describe(), db.lastError().driverText()));
+    return db;
+}
+
+// Runs work on a connection of its own to the given database of the server;
+// the connection is gone before the caller goes on.
+template <typename Work>
+void OnServerDatabase(const ServerLocation& location, const QString& database, Work work) {
+    const QString connectionName =
+        QStringLiteral("CatalogCreator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString failure;
+    {
+        try {
+            QSqlDatabase db = OpenServerDatabase(connectionName, location, database);
+            work(db);
+            db.close();
+        } catch (const CreationError& error) {
+            failure = error.Text;
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (!failure.isEmpty())
+        Fail(failure);
+}
+
+// Makes the database when it does not exist; returns whether it did.
+bool PrepareServerDatabase(const ServerLocation& location) {
+    bool created = false;
+    OnServerDatabase(location, QStringLiteral("postgres"), [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+        query.addBindValue(location.Database);
+        Exec(query, QStringLiteral("Seznam databází serveru nelze přečíst"));
+        if (query.next())
+            return;
+        query.finish();
+        ExecText(db,
+                 QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0")
+                     .arg(QuotedIdentifier(location.Database)),
+                 QStringLiteral("Databázi se nepodařilo založit"));
+        created = true;
+    });
+    return created;
+}
+
+void DropServerDatabase(const ServerLocation& location) {
+    try {
+        OnServerDatabase(location, QStringLiteral("postgres"), [&](QSqlDatabase& db) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QuotedIdentifier(location.Database)));
+        });
+    } catch (const CreationError&) {
+        // Nothing more can be done; the error that led here is reported.
+    }
+}
+
+// An existing database must hold no table, so that nothing of anybody's is
+// touched; the whole content is written in one transaction.
+void FillServerDatabase(const ServerLocation& location, const CatalogCreator::Options& options) {
+    OnServerDatabase(location, location.Database, [&](QSqlDatabase& db) {
+        QSqlQuery tables(db);
+        if (!tables.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                        "table_schema = current_schema()")) ||
+            !tables.next())
+            Fail(SqlFailure(QStringLiteral("Obsah databáze nelze přečíst"), tables.lastError()));
+        if (tables.value(0).toInt() > 0)
+            Fail(QStringLiteral(
+                     "Databáze '%1' již obsahuje tabulky; katalog se zakládá jen do prázdné databáze.")
+                     .arg(location.Describe()));
+        tables.finish();
+        if (!db.transaction())
+            Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
+        try {
+            Populate(db, options, SchemaServerResource);
+        } catch (const CreationError&) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit())
+            Fail(SqlFailure(QStringLiteral("Zápis katalogu nelze dokončit"), db.lastError()));
+    });
+}
+
 } // namespace
+
+bool CatalogCreator::CreateOnServer(const QString& location, const QString& password, const Options& options,
+                                    QString& error) {
+    error = CheckOptions(options);
+    if (!error.isEmpty())
+        return false;
+    ServerLocation server;
+    try {
+        server = ServerLocation::Parse(location);
+    } catch (const DbError& failure) {
+        error = failure.Description();
+        return false;
+    }
+    if (!password.isEmpty())
+        server.Password = password;
+    bool created = false;
+    try {
+        created = PrepareServerDatabase(server);
+        FillServerDatabase(server, options);
+    } catch (const CreationError& failure) {
+        if (created)
+            DropServerDatabase(server);
+        error =
+            QStringLiteral("Katalog '%1' se nepodařilo vytvořit. %2").arg(server.ToString(), failure.Text);
+        return false;
+    }
+    return true;
+}
 
 bool CatalogCreator::Create(const QString& path, const Options& options, QString& error) {
     error = CheckOptions(options);

@@ -38,6 +38,14 @@ public:
     // any failure nothing is left behind and error says why (in Czech).
     static bool Create(const QString& path, const Options& options, QString& error);
 
+    // Creates a catalogue on a PostgreSQL server ("postgresql://..."): makes the
+    // database when it does not exist, or fills an existing empty one. The
+    // password (when not empty) is used instead of one in the location and is
+    // never part of error. On failure nothing is left (a database it made is
+    // dropped again).
+    static bool CreateOnServer(const QString& location, const QString& password, const Options& options,
+                               QString& error);
+
     // The per-user demo catalogue that ./run.sh prepares.
     static QString DemoCatalogPath();
 

@@ -11,6 +11,7 @@
 // 2 when the program could not start or log in.
 
 #include "app/CApplication.h"
+#include "app/mGlobFc.h"
 #include "codelists/CDialCheck.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
     TestSettings::Write(QStringLiteral("Database"), QStringLiteral("DatabaseFile"), arguments[1]);
 
     ScriptedDialogHost host;
+    mGlobFc::SetShowError(true); // every message counts, as it would for a user
     QTextStream out(stdout);
     int result = 0;
     {

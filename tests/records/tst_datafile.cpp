@@ -319,8 +319,7 @@ private slots:
     // A save is one transaction: a statement that fails half-way leaves the
     // catalogue as it was, and the same save succeeds once the cause is gone.
     void interruptedSaveLeavesNothingBehind() {
-        catalog->Exec(QStringLiteral("CREATE TRIGGER refuse_ds BEFORE INSERT ON DS "
-                                     "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        catalog->RefuseInserts(QStringLiteral("DS"));
         QVERIFY(catalog->LogIn(QStringLiteral("novak")));
         CDataFile* record = Manager()->NewDataFile(1);
         const qint32 id = record->IDRecord();
@@ -333,7 +332,7 @@ private slots:
             QCOMPARE(catalog->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), {id})
                          .toInt(),
                      0);
-        catalog->Exec(QStringLiteral("DROP TRIGGER refuse_ds"));
+        catalog->RefuseInserts(QStringLiteral("DS"), false);
         QVERIFY(record->Update());
         for (const char* table : {"OBJECT_STANDARD", "DS", "KLASIF", "HISTORIE"})
             QCOMPARE(catalog->Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?").arg(table), {id})
@@ -373,8 +372,7 @@ private slots:
         CDataFile* record = Open(id);
         record->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Přejmenováno"));
         AddLink(record, QStringLiteral("UKAZKA"), QStringLiteral("http://odmitnuto.cz"));
-        catalog->Exec(QStringLiteral("CREATE TRIGGER refuse_link BEFORE INSERT ON ODKAZ "
-                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        catalog->RefuseInserts(QStringLiteral("ODKAZ"));
         host->Answers << DialogHost::Answer::Yes;
 
         QVERIFY(!catalog->LogOut());
@@ -384,7 +382,7 @@ private slots:
                      .toString(),
                  QStringLiteral("Přejmenováno"));
         QVERIFY(record->References(QStringLiteral("UKAZKA"))->RefRecord()->HasPendingChanges());
-        catalog->Exec(QStringLiteral("DROP TRIGGER refuse_link"));
+        catalog->RefuseInserts(QStringLiteral("ODKAZ"), false);
         QVERIFY(record->Update());
         QCOMPARE(catalog
                      ->Scalar(QStringLiteral("SELECT COUNT(*) FROM ODKAZ WHERE ODKAZ_URL = ?"),

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CApplication;
+class QSqlQuery;
 
 // A started application (TestApplication) on a catalogue prepared for the
 // record tests: the users Admin, novak and svobodova (no passwords), the
@@ -41,12 +42,20 @@ public:
     QStringList WriteLog();
     void ClearWriteLog();
 
+    // Whether the catalogue is on a PostgreSQL server (see TestServer).
+    bool OnServer() const;
+    // Makes the catalogue refuse every new row of the table (as a full disk or
+    // a constraint would), or accept them again.
+    void RefuseInserts(const QString& table, bool refuse = true);
+
     // A value read directly from the catalogue (first column of the first row).
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
     void Exec(const QString& sql, const QVariantList& values = {});
 
 private:
     void InstallWriteLog();
+    void InstallServerWriteLog();
+    static bool Run(QSqlQuery& query, const QString& sql, const QVariantList& values);
 
     TestApplication app_;
     QString connectionName_;

@@ -6,10 +6,18 @@
 #include <QTemporaryDir>
 
 // A fresh catalogue file in a temporary folder of its own, removed with the
-// object. Check IsValid() (or QVERIFY2 with ErrorText()) before using it.
+// object; in the runs on a PostgreSQL server (TestServer) a fresh database on
+// it instead, dropped with the object. Check IsValid() (or QVERIFY2 with
+// ErrorText()) before using it.
 class TestCatalog {
 public:
     explicit TestCatalog(const CatalogCreator::Options& options = {});
+    ~TestCatalog();
+    TestCatalog(const TestCatalog&) = delete;
+    TestCatalog& operator=(const TestCatalog&) = delete;
+
+    // Whether the catalogue is on a server (Path() is then its location).
+    bool OnServer() const;
 
     // A catalogue with the sample users and records.
     static CatalogCreator::Options DemoOptions();

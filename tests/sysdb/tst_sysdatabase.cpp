@@ -2,11 +2,13 @@
 #include "app/CSetting.h"
 #include "app/mGlobFc.h"
 #include "db/Connection.h"
+#include "db/PostgresEngine.h"
 #include "db/SqliteEngine.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestApplication.h"
+#include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/UnprivilegedRun.h"
 #include "sysdb/CSysDatabase.h"
@@ -92,6 +94,8 @@ private slots:
     }
 
     void foreignFileIsRefusedAndLeftUntouched() {
+        if (TestServer::IsActive())
+            QSKIP("about catalogue files; a server catalogue has no file");
         TestApplication fixture;
         QFile file(fixture.Catalog().Path());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -227,11 +231,19 @@ private slots:
     void lockedCatalogueIsCalledBusyNotDamaged() {
         TestApplication fixture;
         SqliteEngine::SetBusyTimeout(50);
-        const auto restore =
-            qScopeGuard([] { SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs); });
+        PostgresEngine::SetLockTimeout(50);
+        const auto restore = qScopeGuard([] {
+            SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs);
+            PostgresEngine::SetLockTimeout(PostgresEngine::DefaultLockTimeoutMs);
+        });
         Connection other;
         other.Open(fixture.Catalog().ConnectionString());
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        if (fixture.Catalog().OnServer()) {
+            other.Execute(QStringLiteral("BEGIN"));
+            other.Execute(QStringLiteral("LOCK TABLE TProperties IN ACCESS EXCLUSIVE MODE"));
+        } else {
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
         ScriptedDialogHost host;
 
         QVERIFY(!fixture.Start());
@@ -258,6 +270,8 @@ private slots:
 
     void readOnlyCatalogueOpensForViewingOnly() {
         QFETCH(bool, folder);
+        if (TestServer::IsActive())
+            QSKIP("about catalogue files; a server catalogue has no file");
         if (UnprivilegedRun::IsRoot()) {
             QString output;
             const int code =
@@ -311,6 +325,8 @@ private slots:
 
     void catalogueAtAnAwkwardPathOpens() {
         QFETCH(QString, fileName);
+        if (TestServer::IsActive())
+            QSKIP("about catalogue files; a server catalogue has no file");
         TestApplication fixture;
         const QString path = fixture.Catalog().Folder() + QLatin1Char('/') + fileName;
         QVERIFY(QFile::copy(fixture.Catalog().Path(), path));

@@ -1,6 +1,8 @@
 // lumiskop-catalog: creates new catalogue files and prepares the demo catalogue
 // that ./run.sh opens on a first run.
 
+#include "db/DbError.h"
+#include "db/ServerLocation.h"
 #include "sysdb/CatalogCreator.h"
 
 #include <QCoreApplication>
@@ -28,10 +30,14 @@ QTextStream& Err() {
 QString Usage() {
     return QStringLiteral(
                "Použití:\n"
-               "  lumiskop-catalog create SOUBOR [--guarantor TEXT] [--min-id N] [--max-id N] [--demo]\n"
+               "  lumiskop-catalog create SOUBOR|postgresql://... [--guarantor TEXT] [--min-id N] [--max-id "
+               "N] "
+               "[--demo]\n"
                "  lumiskop-catalog prepare-demo\n"
                "\n"
-               "create        vytvoří nový katalog (existující soubor nepřepíše)\n"
+               "create        vytvoří nový katalog (existující soubor nepřepíše); na serveru PostgreSQL\n"
+               "              založí databázi, nebo naplní existující prázdnou (heslo z PGPASSWORD\n"
+               "              nebo ~/.pgpass)\n"
                "  --guarantor TEXT  kód garanta katalogu (výchozí %1)\n"
                "  --min-id N        první přidělený identifikátor záznamu (výchozí %2)\n"
                "  --max-id N        poslední přidělený identifikátor záznamu (výchozí %3)\n"
@@ -99,7 +105,17 @@ int Create(const QStringList& args) {
         return UsageError(invalid);
     }
     QString error;
-    if (!CatalogCreator::Create(path, options, error)) {
+    if (ServerLocation::IsServerLocation(path)) {
+        // The server's password comes from PGPASSWORD or ~/.pgpass, as for
+        // every libpq program: never from the command line, where others see it.
+        if (!CatalogCreator::CreateOnServer(path, QString(), options, error)) {
+            return Failure(error);
+        }
+        try {
+            path = ServerLocation::Parse(path).ToString();
+        } catch (const DbError&) {
+        }
+    } else if (!CatalogCreator::Create(path, options, error)) {
         return Failure(error);
     }
     Out() << "Katalog vytvořen: " << path << '\n';

@@ -1,0 +1,325 @@
+#include "db/PostgresEngine.h"
+
+#include "db/DbEnums.h"
+#include "db/FieldValue.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+const QString DriverName = QStringLiteral("QPSQL");
+constexpr qint32 LongTextSize = 536870910;
+constexpr qint32 LongBinarySize = 1073741823;
+
+// The SQLSTATE classes and codes the program tells apart.
+bool IsLockFailure(const QString& state) {
+    return state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+           state == QLatin1String("40001") || state == QLatin1String("57014");
+}
+
+bool IsReadOnlyFailure(const QString& state) {
+    return state == QLatin1String("25006");
+}
+
+// Reads rows into the layer's forms: dates and moments as the stored text the
+// layer writes, numbers as numbers, Null without a type.
+QVariant StoredForm(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime moment = value.toDateTime();
+        return moment.time().msec() != 0 ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                         : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QVariant(value.toLongLong());
+    default:
+        return value;
+    }
+}
+
+int lockTimeoutMs = PostgresEngine::DefaultLockTimeoutMs;
+
+} // namespace
+
+void PostgresEngine::SetLockTimeout(int milliseconds) {
+    lockTimeoutMs = milliseconds;
+}
+
+QString PostgresEngine::Name() const {
+    return QStringLiteral("PostgreSQL");
+}
+
+QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& dataSource,
+                                  const QString& password) {
+    location_ = ServerLocation::Parse(dataSource);
+    if (!password.isEmpty())
+        location_.Password = password;
+    if (!QSqlDatabase::isDriverAvailable(DriverName))
+        throw DbError(DbError::EngineFailure,
+                      QStringLiteral("Ovladač databáze PostgreSQL (QPSQL) není nainstalován."));
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(DriverName, connectionName);
+        db.setHostName(location_.Host);
+        if (location_.Port > 0)
+            db.setPort(location_.Port);
+        db.setDatabaseName(location_.Database);
+        db.setUserName(location_.User);
+        db.setPassword(location_.Password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Lumiskop"));
+        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!db.open()) {
+            // The driver's text may repeat what it was given; the password is
+            // never part of it, but say plainly what could not be reached.
+            throw DbError(
+                DbError::FileNotFound,
+                QStringLiteral("Katalog na serveru PostgreSQL '%1' se nepodařilo otevřít: server "
+                               "není dostupný, databáze neexistuje nebo přihlášení bylo odmítnuto. %2")
+                    .arg(location_.Describe(), db.lastError().driverText().trimmed()));
+        }
+        Exec(db, QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs),
+             QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
+        // A database (or a standby) that takes no writes is a read-only catalogue.
+        QSqlQuery readOnly(db);
+        readOnly_ = readOnly.exec(QStringLiteral("SHOW default_transaction_read_only")) && readOnly.next() &&
+                    readOnly.value(0).toString() == QLatin1String("on");
+        Exec(db, QStringLiteral("SET client_encoding = 'UTF8'"),
+             QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
+        return db;
+    } catch (const DbError&) {
+        ForgetDatabase(connectionName);
+        throw;
+    }
+}
+
+QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QString& table) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral(
+        "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_identity, "
+        "COALESCE(c.column_default, ''), COALESCE(k.ordinal_position, 0) "
+        "FROM information_schema.columns c "
+        "LEFT JOIN information_schema.table_constraints t ON t.table_schema = c.table_schema "
+        "AND t.table_name = c.table_name AND t.constraint_type = 'PRIMARY KEY' "
+        "LEFT JOIN information_schema.key_column_usage k ON k.constraint_schema = t.constraint_schema "
+        "AND k.constraint_name = t.constraint_name AND k.column_name = c.column_name "
+        "WHERE c.table_schema = current_schema() AND c.table_name = ? ORDER BY c.ordinal_position"));
+    query.addBindValue(table.toLower());
+    if (!query.exec())
+        throw ErrorFrom(query.lastError(),
+                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    QList<TableColumn> columns;
+    while (query.next()) {
+        QString declared = query.value(1).toString();
+        if (!query.value(2).isNull())
+            declared += QStringLiteral("(%1)").arg(query.value(2).toInt());
+        TableColumn column = TypeOf(declared);
+        column.Name = query.value(0).toString();
+        column.KeyOrder = query.value(5).toInt();
+        column.AutoNumber = query.value(3).toString() == QLatin1String("YES") ||
+                            query.value(4).toString().startsWith(QLatin1String("nextval("));
+        columns.append(column);
+    }
+    return columns;
+}
+
+bool PostgresEngine::IsWritableTable(const QSqlDatabase& db, const QString& table) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT table_type FROM information_schema.tables WHERE table_schema = "
+                                 "current_schema() AND table_name = ?"));
+    query.addBindValue(table.toLower());
+    if (!query.exec())
+        throw ErrorFrom(query.lastError(),
+                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    return query.next() && query.value(0).toString() == QLatin1String("BASE TABLE");
+}
+
+QString PostgresEngine::RowIdColumn() const {
+    return {}; // a row's physical address changes with every update: no row id
+}
+
+TableColumn PostgresEngine::TypeOf(const QString& declaredType) const {
+    TableColumn column;
+    column.DeclaredType = declaredType;
+    const QString type = declaredType.trimmed().toLower();
+    const qsizetype open = type.indexOf(QLatin1Char('('));
+    const QString base = open < 0 ? type : type.left(open);
+    const qint32 length = open < 0 ? 0 : type.mid(open + 1).chopped(1).toInt();
+    const auto set = [&column](qint32 number, qint32 size) {
+        column.Type = number;
+        column.DefinedSize = size;
+    };
+    if (base == QLatin1String("integer"))
+        set(adInteger, 4);
+    else if (base == QLatin1String("smallint"))
+        set(adSmallInt, 2);
+    else if (base == QLatin1String("bigint"))
+        set(adBigInt, 8);
+    else if (base == QLatin1String("boolean"))
+        set(adBoolean, 2);
+    else if (base.startsWith(QLatin1String("timestamp")) || base == QLatin1String("date"))
+        set(adDate, 8);
+    else if (base == QLatin1String("character varying") || base == QLatin1String("character"))
+        set(adVarWChar, length > 0 ? length : 255);
+    else if (base == QLatin1String("text"))
+        set(adLongVarWChar, LongTextSize);
+    else if (base == QLatin1String("double precision"))
+        set(adDouble, 8);
+    else if (base == QLatin1String("real"))
+        set(adSingle, 4);
+    else if (base == QLatin1String("numeric"))
+        set(adNumeric, 19);
+    else if (base == QLatin1String("bytea"))
+        set(adLongVarBinary, LongBinarySize);
+    else
+        set(adLongVarWChar, LongTextSize);
+    return column;
+}
+
+QString PostgresEngine::QuoteName(const QString& name) const {
+    return SqlEngine::QuoteName(name.toLower());
+}
+
+QString PostgresEngine::NullSafeEquals(const QString& quotedColumn) const {
+    return quotedColumn + QLatin1String(" IS NOT DISTINCT FROM ?");
+}
+
+QString PostgresEngine::Adapted(const QString& sql) const {
+    return CaseFoldingLike(sql);
+}
+
+QString PostgresEngine::CaseFoldingLike(const QString& sql) {
+    QString result;
+    result.reserve(sql.size() + 8);
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            result.append(c);
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            result.append(c);
+            continue;
+        }
+        const auto isWordChar = [](QChar ch) { return ch.isLetterOrNumber() || ch == QLatin1Char('_'); };
+        const bool wordStart = i == 0 || !isWordChar(sql[i - 1]);
+        if (wordStart && sql.mid(i, 4).compare(QLatin1String("LIKE"), Qt::CaseInsensitive) == 0 &&
+            (i + 4 >= sql.size() || !isWordChar(sql[i + 4]))) {
+            result.append(QLatin1String("ILIKE"));
+            i += 3;
+            continue;
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+QVariant PostgresEngine::FromDriver(const QVariant& value) const {
+    return StoredForm(value);
+}
+
+QMetaType PostgresEngine::ColumnType(const QMetaType& driverType) const {
+    if (driverType.id() == QMetaType::QDateTime || driverType.id() == QMetaType::QDate)
+        return QMetaType::fromType<QString>();
+    return driverType;
+}
+
+void PostgresEngine::Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const {
+    QSqlQuery query(db);
+    if (!query.exec(sql))
+        throw ErrorFrom(query.lastError(), whatFailed);
+}
+
+void PostgresEngine::BeginTransaction(const QSqlDatabase& db) const {
+    Exec(db, QStringLiteral("BEGIN"), QStringLiteral("Transakci se nepodařilo zahájit."));
+    inTransaction_ = true;
+}
+
+void PostgresEngine::CommitTransaction(const QSqlDatabase& db) const {
+    inTransaction_ = false;
+    Exec(db, QStringLiteral("COMMIT"), QStringLiteral("Změny se nepodařilo potvrdit."));
+}
+
+void PostgresEngine::RollbackTransaction(const QSqlDatabase& db) const {
+    inTransaction_ = false;
+    Exec(db, QStringLiteral("ROLLBACK"), QStringLiteral("Změny se nepodařilo vrátit."));
+}
+
+// A savepoint needs an open transaction: outside one, a row's statements get
+// a transaction of their own.
+void PostgresEngine::BeginRowWrite(const QSqlDatabase& db) const {
+    const QString what = QStringLiteral("Zápis záznamu se nepodařilo zahájit.");
+    if (inTransaction_) {
+        Exec(db, QStringLiteral("SAVEPOINT lumiskop_row"), what);
+        rowWriteOwned_.append(false);
+    } else {
+        Exec(db, QStringLiteral("BEGIN"), what);
+        inTransaction_ = true;
+        rowWriteOwned_.append(true);
+    }
+}
+
+void PostgresEngine::CommitRowWrite(const QSqlDatabase& db) const {
+    const bool owned = !rowWriteOwned_.isEmpty() && rowWriteOwned_.takeLast();
+    const QString what = QStringLiteral("Zápis záznamu se nepodařilo dokončit.");
+    if (owned) {
+        inTransaction_ = false;
+        Exec(db, QStringLiteral("COMMIT"), what);
+    } else {
+        Exec(db, QStringLiteral("RELEASE SAVEPOINT lumiskop_row"), what);
+    }
+}
+
+void PostgresEngine::RollbackRowWrite(const QSqlDatabase& db) const {
+    const bool owned = !rowWriteOwned_.isEmpty() && rowWriteOwned_.takeLast();
+    const QString what = QStringLiteral("Zápis záznamu se nepodařilo vrátit.");
+    if (owned) {
+        inTransaction_ = false;
+        Exec(db, QStringLiteral("ROLLBACK"), what);
+    } else {
+        Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT lumiskop_row"), what);
+        Exec(db, QStringLiteral("RELEASE SAVEPOINT lumiskop_row"), what);
+    }
+}
+
+bool PostgresEngine::IsStatementError(const DbError& error) const {
+    return error.Description().contains(QLatin1String("[42"));
+}
+
+// SQLSTATE codes are five characters, not numbers: they go into the text, and
+// the number is the layer's own.
+DbError PostgresEngine::ErrorFrom(const QSqlError& error, const QString& whatFailed) const {
+    const QString state = error.nativeErrorCode().trimmed();
+    const QString where = QStringLiteral(" '%1'").arg(location_.Describe());
+    if (IsLockFailure(state))
+        return DbError(DbError::CatalogueBusy,
+                       whatFailed + QStringLiteral(" Katalog%1 právě používá jiný program. "
+                                                   "Zkuste to prosím znovu za chvíli.")
+                                        .arg(where));
+    if (IsReadOnlyFailure(state))
+        return DbError(
+            DbError::CatalogueReadOnly,
+            whatFailed +
+                QStringLiteral(" Katalog%1 je jen pro čtení, změny do něj nelze zapsat.").arg(where));
+    QString detail = error.databaseText().trimmed();
+    if (detail.isEmpty())
+        detail = error.text().trimmed();
+    if (!state.isEmpty())
+        detail = QStringLiteral("[%1] %2").arg(state, detail);
+    return DbError(DbError::EngineFailure,
+                   detail.isEmpty() ? whatFailed : whatFailed + QLatin1Char(' ') + detail);
+}

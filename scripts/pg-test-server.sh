@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A private, throw-away PostgreSQL server for the tests.
+#
+#   scripts/pg-test-server.sh start DIR   makes a cluster in DIR and starts it; prints the socket folder
+#   scripts/pg-test-server.sh stop DIR    stops it and removes DIR
+#
+# The server listens on a Unix socket in DIR only (no TCP port) and trusts its
+# local connections: it exists for one test run and holds nothing else. It runs
+# as an unprivileged user, since PostgreSQL refuses to run as root.
+set -euo pipefail
+
+command=${1:?start or stop}
+dir=${2:?folder}
+bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+
+run_as_owner() {
+    if [ "$(id -u)" -eq 0 ]; then
+        setpriv --reuid=postgres --regid=postgres --clear-groups -- "$@"
+    else
+        "$@"
+    fi
+}
+
+case "$command" in
+start)
+    mkdir -p "$dir"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres:postgres "$dir"
+    fi
+    chmod 700 "$dir"
+    run_as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
+    run_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+        -o "-k $dir -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
+    # Test programs run as other users: let them reach the socket folder.
+    chmod 711 "$dir"
+    echo "$dir"
+    ;;
+stop)
+    if [ -d "$dir/data" ]; then
+        run_as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+    fi
+    rm -rf "$dir"
+    ;;
+*)
+    echo "usage: $0 start|stop DIR" >&2
+    exit 2
+    ;;
+esac

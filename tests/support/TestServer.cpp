@@ -1,0 +1,47 @@
+#include "support/TestServer.h"
+
+#include "db/ServerLocation.h"
+
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUuid>
+
+namespace TestServer {
+
+bool IsActive() {
+    return qEnvironmentVariable("LUMISKOP_TEST_ENGINE") == QLatin1String("postgresql");
+}
+
+QString NewLocation() {
+    const QString name = QStringLiteral("lumitest_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    return QStringLiteral("postgresql://postgres@/%1?host=%2")
+        .arg(name,
+             QString::fromUtf8(QUrl::toPercentEncoding(qEnvironmentVariable("LUMISKOP_TEST_PGHOST"), "/")));
+}
+
+QSqlDatabase Open(const QString& connectionName, const QString& location) {
+    const ServerLocation server = ServerLocation::Parse(location);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(server.Host);
+    if (server.Port > 0)
+        db.setPort(server.Port);
+    db.setDatabaseName(server.Database);
+    db.setUserName(server.User);
+    db.open();
+    return db;
+}
+
+void Drop(const QString& location) {
+    ServerLocation server = ServerLocation::Parse(location);
+    const QString database = server.Database;
+    server.Database = QStringLiteral("postgres");
+    const QString connectionName = QStringLiteral("test-server-") + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = Open(connectionName, server.ToString());
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+} // namespace TestServer
