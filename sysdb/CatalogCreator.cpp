@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
 #include <sqlite3.h>
 #include <type_traits>
 #include <utility>
@@ -748,7 +749,7 @@ void Populate(const QSqlDatabase& db, const CatalogCreator::Options& options) {
 
 // Runs the whole creation on its own connection; the connection is gone before
 // the caller may delete a failed file.
-void CreateOnConnection(const QString& path, const CatalogCreator::Options& options) {
+void CreateOnConnection(const QString& path, const std::function<void(const QSqlDatabase&)>& populate) {
     const QString connectionName =
         QStringLiteral("CatalogCreator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString failure;
@@ -764,7 +765,7 @@ void CreateOnConnection(const QString& path, const CatalogCreator::Options& opti
             if (!db.transaction()) {
                 Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
             }
-            Populate(db, options);
+            populate(db);
             if (!db.commit()) {
                 Fail(SqlFailure(QStringLiteral("Zápis katalogu nelze dokončit"), db.lastError()));
             }
@@ -787,6 +788,17 @@ bool CatalogCreator::Create(const QString& path, const Options& options, QString
     if (!error.isEmpty()) {
         return false;
     }
+    return CreateFile(
+        path, [&options](const QSqlDatabase& db) { Populate(db, options); }, error);
+}
+
+bool CatalogCreator::CreateEmpty(const QString& path, QString& error) {
+    return CreateFile(
+        path, [](const QSqlDatabase& db) { RunScript(db, SchemaResource); }, error);
+}
+
+bool CatalogCreator::CreateFile(const QString& path, const std::function<void(const QSqlDatabase&)>& populate,
+                                QString& error) {
     if (path.isEmpty()) {
         error = QStringLiteral("Není zadán soubor katalogu.");
         return false;
@@ -811,7 +823,7 @@ bool CatalogCreator::Create(const QString& path, const Options& options, QString
         }
     }
     try {
-        CreateOnConnection(path, options);
+        CreateOnConnection(path, populate);
     } catch (const CreationError& failure) {
         QFile::remove(path);
         error = QStringLiteral("Katalog '%1' se nepodařilo vytvořit. %2").arg(path, failure.Text);
