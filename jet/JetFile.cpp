@@ -259,7 +259,8 @@ JetFile::JetFile(const QString& path, const QString& password) : d_(std::make_un
         throw SourceError(
             password.isEmpty()
                 ? QStringLiteral("Databáze '%1' je chráněna heslem; zadejte heslo databáze.").arg(name)
-                : QStringLiteral("Heslo databáze '%1' není správné.").arg(name));
+                : QStringLiteral("Heslo databáze '%1' není správné.").arg(name),
+            SourceError::Kind::Password);
     }
     if (d_->fileSize % JetHeader::PageSize != 0)
         throw SourceError(Damaged(path, QStringLiteral("jeho délka neodpovídá stránkám databáze.")));

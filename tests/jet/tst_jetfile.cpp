@@ -209,6 +209,7 @@ void tst_JetFile::password() {
         QVERIFY(!jet.TableNames().isEmpty());
     } catch (const SourceError& error) {
         QCOMPARE(error.Text(), refusal);
+        QVERIFY(error.IsPasswordRefusal());
     }
 }
 
