@@ -26,6 +26,19 @@ public:
                                             const QString& defaultText) = 0;
     // Returns an empty text when the user cancels the dialog.
     virtual QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) = 0;
+    // The name of a file to create; an empty text when the user cancels.
+    virtual QString SaveFileName(const QString& title, const QString& startPath, const QString& filter) {
+        Q_UNUSED(title);
+        Q_UNUSED(startPath);
+        Q_UNUSED(filter);
+        return {};
+    }
+    // An input box whose text is not shown; no value when the user cancels.
+    virtual std::optional<QString> PasswordBox(const QString& prompt, const QString& title) {
+        Q_UNUSED(prompt);
+        Q_UNUSED(title);
+        return std::nullopt;
+    }
     virtual void SetBusy(bool busy) = 0;
 
     // The host in use; the Qt host unless another one is installed.

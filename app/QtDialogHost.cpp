@@ -105,6 +105,17 @@ QString QtDialogHost::OpenFileName(const QString& title, const QString& startPat
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startPath, filter);
 }
 
+QString QtDialogHost::SaveFileName(const QString& title, const QString& startPath, const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, startPath, filter);
+}
+
+std::optional<QString> QtDialogHost::PasswordBox(const QString& prompt, const QString& title) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                               QLineEdit::Password, QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
 void QtDialogHost::SetBusy(bool busy) {
     if (busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -12,5 +12,7 @@ public:
     std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    std::optional<QString> PasswordBox(const QString& prompt, const QString& title) override;
     void SetBusy(bool busy) override;
 };

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
-          libsqlite3-dev libgl-dev fonts-dejavu-core libqt6sql6-psql postgresql)
+          libsqlite3-dev libgl-dev fonts-dejavu-core libqt6sql6-psql postgresql mdbtools-dev)
 
 missing=()
 for package in "${packages[@]}"; do

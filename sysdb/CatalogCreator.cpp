@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
+#include <functional>
 #include <sqlite3.h>
 #include <type_traits>
 #include <utility>
@@ -757,7 +758,7 @@ void Populate(const QSqlDatabase& db, const CatalogCreator::Options& options, co
 
 // Runs the whole creation on its own connection; the connection is gone before
 // the caller may delete a failed file.
-void CreateOnConnection(const QString& path, const CatalogCreator::Options& options) {
+void CreateOnConnection(const QString& path, const std::function<void(const QSqlDatabase&)>& populate) {
     const QString connectionName =
         QStringLiteral("CatalogCreator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString failure;
@@ -773,7 +774,7 @@ void CreateOnConnection(const QString& path, const CatalogCreator::Options& opti
             if (!db.transaction()) {
                 Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
             }
-            Populate(db, options, SchemaResource);
+            populate(db);
             if (!db.commit()) {
                 Fail(SqlFailure(QStringLiteral("Zápis katalogu nelze dokončit"), db.lastError()));
             }
@@ -925,6 +926,17 @@ bool CatalogCreator::Create(const QString& path, const Options& options, QString
     if (!error.isEmpty()) {
         return false;
     }
+    return CreateFile(
+        path, [&options](const QSqlDatabase& db) { Populate(db, options, SchemaResource); }, error);
+}
+
+bool CatalogCreator::CreateEmpty(const QString& path, QString& error) {
+    return CreateFile(
+        path, [](const QSqlDatabase& db) { RunScript(db, SchemaResource); }, error);
+}
+
+bool CatalogCreator::CreateFile(const QString& path, const std::function<void(const QSqlDatabase&)>& populate,
+                                QString& error) {
     if (path.isEmpty()) {
         error = QStringLiteral("Není zadán soubor katalogu.");
         return false;
@@ -949,7 +961,7 @@ bool CatalogCreator::Create(const QString& path, const Options& options, QString
         }
     }
     try {
-        CreateOnConnection(path, options);
+        CreateOnConnection(path, populate);
     } catch (const CreationError& failure) {
         QFile::remove(path);
         error = QStringLiteral("Katalog '%1' se nepodařilo vytvořit. %2").arg(path, failure.Text);

@@ -2,8 +2,11 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <limits>
 #include <optional>
+
+class QSqlDatabase;
 
 // Creates new catalogue files: the tables, the standard code lists, the
 // catalogue's properties and the administrator, optionally a handful of sample
@@ -45,6 +48,10 @@ public:
     // dropped again).
     static bool CreateOnServer(const QString& location, const QString& password, const Options& options,
                                QString& error);
+    // Creates a catalogue file with every table and nothing in them, for a
+    // caller that fills it itself (the import of an old catalogue). Refuses an
+    // existing file like Create.
+    static bool CreateEmpty(const QString& path, QString& error);
 
     // The per-user demo catalogue that ./run.sh prepares.
     static QString DemoCatalogPath();
@@ -58,4 +65,8 @@ public:
     // Creates the demo catalogue when there is none and, on a first run (no
     // "Database" section in the settings yet), points the settings at it.
     static std::optional<DemoPreparation> PrepareDemo(QString& error);
+
+private:
+    static bool CreateFile(const QString& path, const std::function<void(const QSqlDatabase&)>& populate,
+                           QString& error);
 };

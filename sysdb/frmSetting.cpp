@@ -7,8 +7,13 @@
 #include "app/StringTable.h"
 #include "app/Twips.h"
 #include "app/mGlobFc.h"
+#include "jet/JetFile.h"
+#include "jet/SourceError.h"
 #include "sysdb/CSysDatabase.h"
+#include "sysdb/CatalogImporter.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -26,6 +32,7 @@ constexpr qint32 CaptionNumber = 101;
 const QString UsersKey = QStringLiteral("Users");
 // What the password boxes hold until the user types a new password.
 const QString PasswordPlaceholder = QStringLiteral("**********");
+const QString ConversionTitle = QStringLiteral("Převod katalogu...");
 
 QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& toolTip) {
@@ -103,13 +110,25 @@ void frmSetting::BuildDatabasePage() {
     lCaption = new QLabel(F0);
     lCaption->setObjectName(QStringLiteral("lCaption"));
     lCaption->setWordWrap(true);
+    lblConvert = new QLabel(F0);
+    lblConvert->setObjectName(QStringLiteral("lblConvert"));
+    lblConvert->hide();
+    prgConvert = new QProgressBar(F0);
+    prgConvert->setObjectName(QStringLiteral("prgConvert"));
+    prgConvert->setAccessibleName(QStringLiteral("Průběh převodu katalogu"));
+    prgConvert->hide();
+    OpenOldCatalogue = [](const QString& path, const QString& password) -> std::unique_ptr<TableSource> {
+        return std::make_unique<JetFile>(path, password);
+    };
 
     auto* page = new QGridLayout(F0);
     page->addWidget(Label1, 0, 0);
     page->addWidget(txtDatabaseFile, 0, 1);
     page->addWidget(cmdOpen, 1, 1, Qt::AlignRight);
     page->addWidget(lCaption, 2, 0, 1, 2);
-    page->setRowStretch(3, 1);
+    page->addWidget(lblConvert, 3, 0, 1, 2);
+    page->addWidget(prgConvert, 4, 0, 1, 2);
+    page->setRowStretch(5, 1);
     page->setColumnStretch(1, 1);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmSetting::cmdOpen_Click);
@@ -212,11 +231,18 @@ void frmSetting::TabStripSetting_Click() {
 void frmSetting::cmdOpen_Click() {
     const QString start =
         setting_->DatabaseFile().isEmpty() ? QString() : QFileInfo(setting_->DatabaseFile()).path();
-    const QString path = DialogHost::Current().OpenFileName(
+    QString path = DialogHost::Current().OpenFileName(
         QStringLiteral("Umístění existujícího databázového souboru"), start,
-        QStringLiteral("Katalog (*.lumiskop);;Všechny soubory (*)"));
+        QStringLiteral("Katalog (*.lumiskop *.mdb);;Katalog Lumiskop (*.lumiskop);;"
+                       "Starší katalog MS Access (*.mdb);;Všechny soubory (*)"));
     if (path.isEmpty())
         return;
+    const bool convert = JetFile::IsAccessFile(path);
+    if (convert) {
+        path = ConvertAccessFile(path);
+        if (path.isEmpty())
+            return;
+    }
     setting_->setDatabaseFile(path);
     if (setting_->Status() == CSetting::DatabaseFileMissing)
         return;
@@ -224,6 +250,81 @@ void frmSetting::cmdOpen_Click() {
     // The old catalogue is left at once.
     if (sysDatabase_ && sysDatabase_->State() != 0)
         setting_->Application()->LogOut();
+    // The user chose the old catalogue to work with it: the converted one is
+    // connected at once.
+    if (convert)
+        cmdApply_Click();
+}
+
+// Offers to convert an old Access catalogue into a new catalogue and returns
+// the new catalogue's path, or an empty text when nothing was converted.
+QString frmSetting::ConvertAccessFile(const QString& oldFile) {
+    DialogHost& host = DialogHost::Current();
+    if (host.Message(QStringLiteral("Zvolený soubor je starší katalog v databázi MS Access:") +
+                         mGlobFc::LineBreak + QDir::toNativeSeparators(oldFile) + mGlobFc::LineBreak +
+                         mGlobFc::LineBreak + QStringLiteral("Má se převést do nového katalogu?"),
+                     ConversionTitle, DialogHost::Icon::Question,
+                     DialogHost::Buttons::YesNo) != DialogHost::Answer::Yes)
+        return {};
+    const QString destination = host.SaveFileName(QStringLiteral("Umístění nového katalogu"),
+                                                  CatalogImporter::DefaultDestination(oldFile),
+                                                  QStringLiteral("Katalog Lumiskop (*.lumiskop)"));
+    if (destination.isEmpty())
+        return {};
+    const std::unique_ptr<TableSource> source = OpenForConversion(oldFile);
+    if (!source)
+        return {};
+
+    CatalogImporter::Report report;
+    QString error;
+    bool converted = false;
+    {
+        BusyPointer busy;
+        lblConvert->show();
+        prgConvert->show();
+        converted = CatalogImporter::Import(
+            *source, destination, report, error, [this](const QString& table, qint64 done, qint64 total) {
+                lblConvert->setText(QStringLiteral("Převádí se tabulka %1...").arg(table));
+                prgConvert->setMaximum(static_cast<int>(std::max<qint64>(total, 1)));
+                prgConvert->setValue(static_cast<int>(std::min(done, total)));
+                // Repaint without taking the user's clicks meanwhile.
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            });
+        lblConvert->hide();
+        prgConvert->hide();
+    }
+    if (!converted) {
+        host.Message(error, ConversionTitle, DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+        return {};
+    }
+    if (!report.Notes.isEmpty())
+        host.Message(QStringLiteral("Katalog byl převeden, ale:") + mGlobFc::LineBreak +
+                         report.Notes.join(mGlobFc::LineBreak),
+                     ConversionTitle, DialogHost::Icon::Information, DialogHost::Buttons::OK);
+    return destination;
+}
+
+// Opens the old file with the catalogue's database password from the
+// settings, and asks for another one when that does not open it.
+std::unique_ptr<TableSource> frmSetting::OpenForConversion(const QString& oldFile) {
+    DialogHost& host = DialogHost::Current();
+    QString password = setting_->DBPassword();
+    for (bool asked = false;; asked = true) {
+        try {
+            return OpenOldCatalogue(oldFile, password);
+        } catch (const SourceError& refusal) {
+            if (!refusal.IsPasswordRefusal() || asked) {
+                host.Message(refusal.Text(), ConversionTitle, DialogHost::Icon::Critical,
+                             DialogHost::Buttons::OK);
+                return nullptr;
+            }
+        }
+        const std::optional<QString> typed = host.PasswordBox(
+            QStringLiteral("Heslo databáze %1:").arg(QFileInfo(oldFile).fileName()), ConversionTitle);
+        if (!typed)
+            return nullptr;
+        password = *typed;
+    }
 }
 
 void frmSetting::cmdApply_Click() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <memory>
 
 class CSetting;
 class CSysDatabase;
@@ -8,7 +10,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
+class TableSource;
 class QTabWidget;
 class QWidget;
 
@@ -39,6 +43,14 @@ public:
     QLineEdit* txtDatabaseFile = nullptr;
     QPushButton* cmdOpen = nullptr;
     QLabel* lCaption = nullptr;
+    // Shown while an old catalogue is being converted.
+    QLabel* lblConvert = nullptr;
+    QProgressBar* prgConvert = nullptr;
+
+    // Opens an old catalogue file for conversion with a database password;
+    // throws SourceError. An Access file reader unless replaced.
+    std::function<std::unique_ptr<TableSource>(const QString& path, const QString& password)>
+        OpenOldCatalogue;
 
     QLabel* Label4 = nullptr;
     QListWidget* lstUsers = nullptr;
@@ -71,6 +83,8 @@ private:
     void BuildUsersPage();
     void Form_Load();
     void SetChanged(bool changed);
+    QString ConvertAccessFile(const QString& oldFile);
+    std::unique_ptr<TableSource> OpenForConversion(const QString& oldFile);
     void ShowUsersTab(bool show);
     bool IsAdministrator() const;
     QString SelectedUser() const;

@@ -34,6 +34,22 @@ QString ScriptedDialogHost::OpenFileName(const QString& title, const QString& st
     return FileAnswers.isEmpty() ? QString() : FileAnswers.dequeue();
 }
 
+QString ScriptedDialogHost::SaveFileName(const QString& title, const QString& startPath,
+                                         const QString& filter) {
+    Q_UNUSED(filter);
+    ShownDialogs.append(
+        {QStringLiteral("save"), startPath, title, Icon::None, Buttons::OKCancel, std::nullopt});
+    return SaveAnswers.isEmpty() ? QString() : SaveAnswers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogHost::PasswordBox(const QString& prompt, const QString& title) {
+    ShownDialogs.append(
+        {QStringLiteral("password"), prompt, title, Icon::None, Buttons::OKCancel, std::nullopt});
+    if (PasswordAnswers.isEmpty())
+        return std::nullopt;
+    return PasswordAnswers.dequeue();
+}
+
 void ScriptedDialogHost::SetBusy(bool busy) {
     BusyDepth += busy ? 1 : -1;
     ++BusyCalls;

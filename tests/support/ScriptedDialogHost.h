@@ -11,7 +11,7 @@
 class ScriptedDialogHost : public DialogHost {
 public:
     struct Shown {
-        QString Kind; // "message", "input" or "file"
+        QString Kind; // "message", "input", "password", "file" or "save"
         QString Text;
         QString Title;
         Icon IconShown = Icon::None;
@@ -28,6 +28,8 @@ public:
     std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                     const QString& defaultText) override;
     QString OpenFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    QString SaveFileName(const QString& title, const QString& startPath, const QString& filter) override;
+    std::optional<QString> PasswordBox(const QString& prompt, const QString& title) override;
     void SetBusy(bool busy) override;
 
     // Answers for the next message boxes; when none is queued a box answers OK
@@ -37,6 +39,9 @@ public:
     QQueue<std::optional<QString>> InputAnswers;
     // Answers for file dialogs; empty queue cancels.
     QQueue<QString> FileAnswers;
+    // Answers for save dialogs and password boxes; an empty queue cancels.
+    QQueue<QString> SaveAnswers;
+    QQueue<QString> PasswordAnswers;
 
     QList<Shown> ShownDialogs;
     int BusyDepth = 0;

@@ -1,14 +1,18 @@
-// lumiskop-catalog: creates new catalogue files and prepares the demo catalogue
-// that ./run.sh opens on a first run.
+// lumiskop-catalog: creates new catalogue files, prepares the demo catalogue
+// that ./run.sh opens on a first run and converts old Access catalogues.
 
 #include "db/DbError.h"
 #include "db/ServerLocation.h"
+#include "jet/JetFile.h"
+#include "jet/SourceError.h"
 #include "sysdb/CatalogCreator.h"
+#include "sysdb/CatalogImporter.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -30,10 +34,10 @@ QTextStream& Err() {
 QString Usage() {
     return QStringLiteral(
                "Použití:\n"
-               "  lumiskop-catalog create SOUBOR|postgresql://... [--guarantor TEXT] [--min-id N] [--max-id "
-               "N] "
-               "[--demo]\n"
+               "  lumiskop-catalog create SOUBOR|postgresql://... [--guarantor TEXT] [--min-id N] "
+               "[--max-id N] [--demo]\n"
                "  lumiskop-catalog prepare-demo\n"
+               "  lumiskop-catalog import STARY.mdb NOVY.lumiskop [--password TEXT]\n"
                "\n"
                "create        vytvoří nový katalog (existující soubor nepřepíše); na serveru PostgreSQL\n"
                "              založí databázi, nebo naplní existující prázdnou (heslo z PGPASSWORD\n"
@@ -43,7 +47,9 @@ QString Usage() {
                "  --max-id N        poslední přidělený identifikátor záznamu (výchozí %3)\n"
                "  --demo            přidá ukázkové uživatele a záznamy\n"
                "prepare-demo  vytvoří ukázkový katalog %4, pokud ještě není,\n"
-               "              a při prvním spuštění na něj nasměruje nastavení programu\n")
+               "              a při prvním spuštění na něj nasměruje nastavení programu\n"
+               "import        převede starý katalog z databáze MS Access (Jet 4) do nového katalogu\n"
+               "  --password TEXT   heslo databáze MS Access; '-' je přečte ze standardního vstupu\n")
         .arg(CatalogCreator::DefaultGuarantee)
         .arg(CatalogCreator::DefaultMinID)
         .arg(CatalogCreator::DefaultMaxID)
@@ -140,6 +146,57 @@ int PrepareDemo(const QStringList& args) {
     return ExitOk;
 }
 
+// Password given as "-" is read from the standard input, so that it need not
+// stand on the command line where other users of the machine can see it.
+QString ReadPassword(const QString& given) {
+    if (given != u"-")
+        return given;
+    QTextStream in(stdin);
+    return in.readLine();
+}
+
+int Import(const QStringList& args) {
+    QStringList paths;
+    QString password;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == u"--password") {
+            if (i + 1 == args.size())
+                return UsageError(QStringLiteral("Volba %1 vyžaduje hodnotu.").arg(arg));
+            password = ReadPassword(args[++i]);
+        } else if (arg.startsWith(u'-') && arg.size() > 1) {
+            return UsageError(QStringLiteral("Neznámá volba '%1'.").arg(arg));
+        } else {
+            paths << arg;
+        }
+    }
+    if (paths.size() != 2)
+        return UsageError(QStringLiteral("import potřebuje starý katalog (.mdb) a nový katalog."));
+
+    // A progress line only for a person watching the terminal.
+    CatalogImporter::Progress progress;
+    if (isatty(fileno(stderr))) {
+        progress = [](const QString& table, qint64 done, qint64 total) {
+            Err() << QStringLiteral("\r%1: %2 / %3 řádků").arg(table, -16).arg(done).arg(total) << "\x1b[K";
+            Err().flush();
+        };
+    }
+    CatalogImporter::Report report;
+    QString error;
+    try {
+        const JetFile source(paths[0], password);
+        if (!CatalogImporter::Import(source, paths[1], report, error, progress))
+            return Failure(error);
+    } catch (const SourceError& failure) {
+        return Failure(failure.Text());
+    }
+    if (progress)
+        Err() << "\r\x1b[K";
+    Err().flush();
+    Out() << CatalogImporter::ReportText(report) << "\nKatalog převeden: " << paths[1] << '\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -160,6 +217,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == u"prepare-demo") {
         return PrepareDemo(args);
+    }
+    if (command == u"import") {
+        return Import(args);
     }
     return UsageError(QStringLiteral("Neznámý příkaz '%1'.").arg(command));
 }
