@@ -86,6 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Czech texts (the standard buttons' Ano, Ne, Storno).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n")
+# Without it a Wayland desktop shows the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 include(CPack)
 
 # The install and the package are tested with the binaries of this build folder.
