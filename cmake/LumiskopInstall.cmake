@@ -38,16 +38,17 @@ install(FILES ${LUMISKOP_PACKAGING_BINARY_DIR}/${LUMISKOP_APPSTREAM_ID}.metainfo
 # The icon is kept rendered (scripts/render-program-icon.sh), so the build needs no renderer.
 install(FILES resources/icons/lumiskop.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 file(GLOB LUMISKOP_ICON_PNGS CONFIGURE_DEPENDS resources/icons/lumiskop-*.png)
-foreach(png ${LUMISKOP_ICON_PNGS})
-    string(REGEX REPLACE ".*-([0-9]+)\\.png$" "\\1" size ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+foreach(LUMISKOP_ICON_PNG ${LUMISKOP_ICON_PNGS})
+    string(REGEX REPLACE ".*-([0-9]+)\\.png$" "\\1" LUMISKOP_ICON_SIZE ${LUMISKOP_ICON_PNG})
+    install(FILES ${LUMISKOP_ICON_PNG}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${LUMISKOP_ICON_SIZE}x${LUMISKOP_ICON_SIZE}/apps
         RENAME lumiskop.png)
 endforeach()
 
 # Manual pages and the Debian changelog are installed compressed, without a
 # time stamp in the compressed file, so that two builds give the same package.
 find_program(LUMISKOP_GZIP gzip REQUIRED)
-set(compressed_files)
+set(LUMISKOP_COMPRESSED_FILES)
 function(lumiskop_install_compressed template destination)
     get_filename_component(name ${template} NAME_WLE)
     file(RELATIVE_PATH relative ${LUMISKOP_PACKAGING_DIR} ${template})
@@ -57,7 +58,7 @@ function(lumiskop_install_compressed template destination)
     add_custom_command(OUTPUT ${configured}.gz
         COMMAND ${LUMISKOP_GZIP} -9 -n -c ${configured} > ${configured}.gz
         DEPENDS ${configured} VERBATIM)
-    set(compressed_files ${compressed_files} ${configured}.gz PARENT_SCOPE)
+    set(LUMISKOP_COMPRESSED_FILES ${LUMISKOP_COMPRESSED_FILES} ${configured}.gz PARENT_SCOPE)
     install(FILES ${configured}.gz DESTINATION ${destination})
 endfunction()
 lumiskop_install_compressed(${LUMISKOP_PACKAGING_DIR}/man/lumiskop.1.in ${CMAKE_INSTALL_MANDIR}/man1)
@@ -65,7 +66,7 @@ lumiskop_install_compressed(${LUMISKOP_PACKAGING_DIR}/man/lumiskop-catalog.1.in 
 lumiskop_install_compressed(${LUMISKOP_PACKAGING_DIR}/man/cs/lumiskop.1.in ${CMAKE_INSTALL_MANDIR}/cs/man1)
 lumiskop_install_compressed(${LUMISKOP_PACKAGING_DIR}/man/cs/lumiskop-catalog.1.in ${CMAKE_INSTALL_MANDIR}/cs/man1)
 lumiskop_install_compressed(${LUMISKOP_PACKAGING_DIR}/debian/changelog.in ${LUMISKOP_DOC_DIR})
-add_custom_target(lumiskop_packaging_files ALL DEPENDS ${compressed_files})
+add_custom_target(lumiskop_packaging_files ALL DEPENDS ${LUMISKOP_COMPRESSED_FILES})
 install(FILES ${LUMISKOP_PACKAGING_DIR}/debian/copyright DESTINATION ${LUMISKOP_DOC_DIR})
 
 set(CPACK_GENERATOR DEB)
@@ -92,11 +93,12 @@ include(CPack)
 
 # The install and the package are tested with the binaries of this build folder.
 if(BUILD_TESTING)
-    set(work ${CMAKE_CURRENT_BINARY_DIR}/packaging-tests)
+    set(LUMISKOP_PACKAGING_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/packaging-tests)
     add_test(NAME package_install
-        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/check-install.sh ${CMAKE_BINARY_DIR} ${work}/install)
+        COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/check-install.sh
+                ${CMAKE_BINARY_DIR} ${LUMISKOP_PACKAGING_TEST_DIR}/install)
     add_test(NAME package_deb
         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/packaging/check-package.sh
-                ${CMAKE_BINARY_DIR} ${work}/deb ${PROJECT_VERSION})
+                ${CMAKE_BINARY_DIR} ${LUMISKOP_PACKAGING_TEST_DIR}/deb ${PROJECT_VERSION})
     set_tests_properties(package_install package_deb PROPERTIES LABELS packaging)
 endif()
