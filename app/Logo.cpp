@@ -31,4 +31,11 @@ QPixmap Picture(int size) {
     return picture;
 }
 
+QIcon Icon() {
+    QIcon icon;
+    for (const int pixels : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/lumiskop-%1.png").arg(pixels), QSize(pixels, pixels));
+    return icon;
+}
+
 } // namespace Logo

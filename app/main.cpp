@@ -1,3 +1,4 @@
+#include "app/Logo.h"
 #include "app/mMain.h"
 
 #include <QApplication>
@@ -11,6 +12,10 @@ int main(int argc, char* argv[]) {
                                             .arg(LUMISKOP_VERSION_MAJOR)
                                             .arg(LUMISKOP_VERSION_MINOR)
                                             .arg(LUMISKOP_VERSION_REVISION));
+    // Every window carries the program's icon, and the desktop finds the program's
+    // menu entry (lumiskop.desktop) by this name for its windows.
+    QApplication::setWindowIcon(Logo::Icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumiskop"));
 
     // Qt's own Czech texts, so that standard buttons read "Ano", "Ne", "Storno".
     QTranslator qtTranslator;

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only those missing.
+# Packages given as arguments are installed as well (scripts that need more).
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
-          libsqlite3-dev libgl-dev fonts-dejavu-core libqt6sql6-psql postgresql mdbtools-dev)
+          libsqlite3-dev libgl-dev fonts-dejavu-core
+          # The server catalogues and their tests (a private server per test run).
+          libqt6sql6-psql postgresql
+          # The import of old Access catalogues.
+          mdbtools-dev
+          # Packaging and its tests: the Debian package and its checker, the validators of
+          # the desktop entry and the AppStream metadata, a virtual screen for the program.
+          dpkg-dev lintian desktop-file-utils appstream xvfb xdotool
+          "$@")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -54,7 +54,7 @@ QMenu* AddMenu(QWidget* parent, const QString& name, const QString& caption) {
 frmMDI::frmMDI(std::shared_ptr<CApplication> application) : moApplication(std::move(application)) {
     setObjectName(QStringLiteral("frmMDI"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(Logo::Picture(64)));
+    setWindowIcon(Logo::Icon());
     resize(1024, 720);
     // Taken once, in this order, and never replaced.
     moSetting = moApplication->Setting();

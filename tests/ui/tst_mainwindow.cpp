@@ -107,6 +107,13 @@ private slots:
         QVERIFY(host->BusyCalls > 0);
     }
 
+    void carriesTheProgramIcon() {
+        // The same drawing the desktop menu shows, at every size the menu entry installs.
+        const QList<QSize> sizes = window->windowIcon().availableSizes();
+        for (const int pixels : {16, 22, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(pixels, pixels)), qPrintable(QString::number(pixels)));
+    }
+
     void logInButtonShowsTheTrueStateAfterCancelOrRefusal() {
         // A cancelled log-in dialog: the click pressed the button, the truth releases it.
         ModalDriver driver;
