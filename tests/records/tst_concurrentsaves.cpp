@@ -120,10 +120,14 @@ private slots:
         catalog.reset();
     }
 
-    void threeProgramsSaveAtOnce() {
-        constexpr int PerProgram = 12;
+    // Two programs each saving a thousand records at the same moment: every
+    // save is there, no identifier is handed out twice, and neither program
+    // shows its user a single message (a lock error among them).
+    void twoProgramsSaveAThousandRecordsEach() {
+        constexpr int Programs = 2;
+        constexpr int PerProgram = 1000;
         std::vector<std::unique_ptr<Driver>> drivers;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < Programs; ++i)
             drivers.push_back(std::make_unique<Driver>(catalog->Path(), QStringLiteral("Admin"), PerProgram));
         QSet<qint32> saved;
         for (const auto& driver : drivers) {
@@ -133,10 +137,10 @@ private slots:
             for (qint32 id : driver->Saved())
                 saved.insert(id);
         }
-        QCOMPARE(saved.size(), 3 * PerProgram);
+        QCOMPARE(saved.size(), Programs * PerProgram);
         VerifyPresent(saved.values());
         VerifyEveryRecordIsWhole();
-        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD")), 3 * PerProgram);
+        QCOMPARE(Count(QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD")), Programs * PerProgram);
     }
 
     // Killed after a number of acknowledged saves, wherever it then is: the

@@ -391,6 +391,37 @@ private slots:
                  1);
     }
 
+    // Two programs saving the same record: the later save fails with the
+    // conflict error and the earlier one's data stays as it was saved.
+    void laterSaveOfTheSameRecordFailsAndKeepsTheEarlier() {
+        const qint32 id = AddNovaksRecord();
+        auto second = std::make_shared<CApplication>();
+        QCOMPARE(second->Status(), qint32(CApplication::Ready));
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        QVERIFY(second->SysDatabase()->LogIn(QStringLiteral("novak"), 0, QString()));
+        CDataFile* mine = Open(id);
+        auto* theirs = new CDataFile(second->DataFiles());
+        QVERIFY(theirs->Init(second.get(), second->DataFiles()));
+        QVERIFY(theirs->Edit(id));
+
+        mine->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Moje změna"));
+        theirs->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Jejich změna"));
+        QVERIFY(mine->Update());
+        host->Clear();
+        QVERIFY(!theirs->Update());
+
+        QCOMPARE(catalog->Scalar(QStringLiteral("SELECT NAZEV FROM OBJECT_STANDARD WHERE ID = ?"), {id})
+                     .toString(),
+                 QStringLiteral("Moje změna"));
+        QCOMPARE(HistoryRows(id), 1);
+        QCOMPARE(host->Messages().size(), 1);
+        QVERIFY(
+            host->Messages()[0].Text.contains(QStringLiteral("mezitím změnil nebo odstranil jiný uživatel")));
+        QCOMPARE(theirs->State(), qint32(CDataFile::Changed));
+        theirs->CancelUpdate();
+        QVERIFY(second->SysDatabase()->LogOut());
+    }
+
     // Removing another record through a record object removes that record's
     // own history; the calling record keeps its own.
     void removingAnotherRecordTakesItsOwnHistory() {
