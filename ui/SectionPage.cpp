@@ -38,6 +38,41 @@ QString GeneralDate(const QDateTime& moment) {
     return moment.toString(QStringLiteral("d.M.yyyy H:mm:ss"));
 }
 
+// A label beside its field ends in a dotted leader.
+bool HasLeader(const QString& caption) {
+    return caption.trimmed().endsWith(QLatin1Char('.'));
+}
+
+// The font the page's labels fit in: a label with a leader must show its text
+// whole within its design width, the leader being what is cut. Where the
+// desktop's font is wider than the one the pages were drawn with, a condensed
+// face is tried first, then a smaller size.
+QFont FittingFont(const SectionCatalogue::Page& page, QFont font) {
+    const auto worstFit = [&page](const QFont& candidate) {
+        const QFontMetricsF metrics(candidate);
+        double fit = 1.0;
+        for (const SectionCatalogue::Element& element : page.Elements) {
+            // A history date shows a moment with its time of day.
+            if (element.Kind == SectionCatalogue::ElementKind::HistoryDate)
+                fit = std::min(fit, (Twips::ToPixels(element.Width) - 8) /
+                                        metrics.horizontalAdvance(QStringLiteral("28.12.2026 23:59:59")));
+            const SectionCatalogue::Label& label = element.FieldLabel;
+            if (!HasLeader(label.Caption))
+                continue;
+            const QString text = SectionCatalogue::LabelText(label.Caption) + QStringLiteral(": .");
+            fit = std::min(fit, Twips::ToPixels(label.Width) / metrics.horizontalAdvance(text));
+        }
+        return fit;
+    };
+    if (worstFit(font) >= 1.0)
+        return font;
+    font.setStretch(QFont::Condensed);
+    const double fit = worstFit(font);
+    if (fit < 1.0 && font.pointSizeF() > 0)
+        font.setPointSizeF(std::max(6.5, std::floor(font.pointSizeF() * fit * 4) / 4));
+    return font;
+}
+
 void Place(QWidget* widget, qint32 left, qint32 top, qint32 width, qint32 height) {
     widget->setGeometry(Twips::ToPixels(left), Twips::ToPixels(top), Twips::ToPixels(std::max(0, width)),
                         Twips::ToPixels(std::max(0, height)));
@@ -47,6 +82,7 @@ void Place(QWidget* widget, qint32 left, qint32 top, qint32 width, qint32 height
 
 SectionPage::SectionPage(const SectionCatalogue::Page& page, QWidget* parent) : QWidget(parent), page_(page) {
     setObjectName(page.Name);
+    setFont(FittingFont(page, font()));
     picData = new QWidget(this);
     picData->setObjectName(QStringLiteral("picData"));
     controls_.append({picData, page.PanelTag, 0, 0, page.Width, page.Height, nullptr});
@@ -104,7 +140,7 @@ void SectionPage::BuildElement(const SectionCatalogue::Element& element) {
         // A label above its field has nothing beside it: it shows its whole
         // text even where the font is wider than the one the page was drawn
         // with. A label with a leader is cut at its width.
-        if (!label.Caption.contains(QStringLiteral(". .")))
+        if (!HasLeader(label.Caption))
             width = std::max(width,
                              Twips::FromPixels(caption->fontMetrics().horizontalAdvance(label.Caption) + 2));
         Place(caption, label.Left, label.Top, width, LabelHeight);
