@@ -282,6 +282,8 @@ int main(int argc, char** argv) {
                     }
                 }));
             delete record;
+            // What the closed window and record left for later goes before the next run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         table.push_back({QStringLiteral("Otevření záznamu v okně editoru a vykreslení první stránky"),
                          Median(editor), Median(object), 3.0});
