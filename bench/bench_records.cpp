@@ -18,6 +18,7 @@
 #include "records/CHistory.h"
 #include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
+#include "ui/frmDataFile.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -247,6 +248,47 @@ int main(int argc, char** argv) {
         table.push_back(
             {QStringLiteral("Otevření a zavření záznamu (%1 čtení)").arg(readsOfOpening.size() + 1),
              Median(program), Median(baseline), 3.0});
+    }
+
+    // 2b. The editor: a record opened in its window with the first page painted,
+    // and every tab of an open window chosen (and painted) once, each beside
+    // the record object's own opening.
+    {
+        frmDataFile::Install();
+        std::vector<double> object, editor, tabs;
+        for (int r = 0; r < runs * 2; ++r) {
+            const qint32 id = 1 + random.bounded(records);
+            object.push_back(Time([&] {
+                auto* record = new CDataFile(manager);
+                record->Init(app.get(), manager);
+                record->Edit(id);
+                delete record;
+            }));
+            auto* record = new CDataFile(manager);
+            editor.push_back(Time([&] {
+                record->Init(app.get(), manager);
+                if (!record->Edit(id))
+                    err << "Záznam " << id << " se nepodařilo otevřít.\n";
+                record->ShowEdit();
+                if (record->Editor())
+                    record->Editor()->grab();
+            }));
+            auto* window = qobject_cast<frmDataFile*>(record->Editor());
+            if (window)
+                tabs.push_back(Time([&] {
+                    for (const QString& key : window->TabKeys()) {
+                        window->SelectTab(key);
+                        window->grab();
+                    }
+                }));
+            delete record;
+            // What the closed window and record left for later goes before the next run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        table.push_back({QStringLiteral("Otevření záznamu v okně editoru a vykreslení první stránky"),
+                         Median(editor), Median(object), 3.0});
+        table.push_back({QStringLiteral("Přepnutí všech záložek okna editoru (každá vykreslena)"),
+                         Median(tabs), Median(object), 0});
     }
 
     // 3. Saving a changed record: the joined row and one history entry.

@@ -14,9 +14,9 @@
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
 #include "records/CReferences.h"
+#include "records/RecordEditorWindow.h"
 #include "records/RecordError.h"
 #include "sysdb/CSysDatabase.h"
-#include "ui/frmDataFile.h"
 
 #include <QScopedValueRollback>
 #include <stdexcept>
@@ -460,15 +460,16 @@ void CDataFile::ShowEdit() {
     if (status_ != Ready || state_ == NoRecord)
         return;
     if (!editor_)
-        editor_ = new frmDataFile();
-    editor_->ShowRecord(this);
+        editor_ = RecordEditorWindow::Create();
+    if (editor_)
+        editor_->ShowRecord(this);
 }
 
 void CDataFile::UnloadEditor() {
     if (!editor_)
         return;
     if (editor_->IsShowing())
-        editor_->close();
+        editor_->Unload();
     // The window may be the one asking (its remove button): let it return first.
     editor_->deleteLater();
     editor_ = nullptr;
@@ -566,19 +567,19 @@ void CDataFile::Terminate() {
 
 std::shared_ptr<ACDial> CDataFile::LocalDials(const QString& name) const {
     for (const std::shared_ptr<ACDial>& dial : localDials_)
-        if (dial->Name() == name)
+        if (dial->Name().compare(name, Qt::CaseInsensitive) == 0)
             return dial;
     throw std::out_of_range("no code list of that name in the record");
 }
 
 CReferences* CDataFile::References(const QString& key) const {
-    const qsizetype index = ReferenceKeys().indexOf(key);
+    const qsizetype index = ReferenceKeys().indexOf(key.toUpper());
     if (index < 0 || index >= references_.size())
         throw std::out_of_range("no link list of that key in the record");
     return references_[index];
 }
 
-frmDataFile* CDataFile::Editor() const {
+RecordEditorWindow* CDataFile::Editor() const {
     return editor_;
 }
 

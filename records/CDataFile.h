@@ -17,7 +17,7 @@ class CReferences;
 class CSysDatabase;
 class Connection;
 class Recordset;
-class frmDataFile;
+class RecordEditorWindow;
 
 // One open data-set record: loads a stored record or prepares a new one, holds
 // its own copies of the code lists, its three link lists and its history,
@@ -48,8 +48,8 @@ public:
 
     // The joined OBJECT_STANDARD/DS row; text fields bind to it.
     Recordset* rsDataFile() const { return rs_.get(); }
-    // The record's copy of a code list; throws std::out_of_range for a name the
-    // record holds no copy of.
+    // The record's copy of a code list (the name in any letter case); throws
+    // std::out_of_range for a name the record holds no copy of.
     std::shared_ptr<ACDial> LocalDials(const QString& name) const;
     void ShowEdit();
     bool AddNew(qint32 kind);
@@ -63,7 +63,8 @@ public:
     qint32 State() const { return state_; }
     bool Editable() const { return editable_; }
     qint32 IDRecord() const { return idRecord_; }
-    // The link list under its key; throws std::out_of_range for another key.
+    // The link list under its key (in any letter case); throws
+    // std::out_of_range for another key.
     CReferences* References(const QString& key) const;
     QString Owner() const { return owner_; }
 
@@ -76,7 +77,7 @@ public:
     void NotifyReferenceChange(CReferences* references);
 
     // The editor window, while the record has one.
-    frmDataFile* Editor() const;
+    RecordEditorWindow* Editor() const;
     // True once the record has closed itself.
     bool IsClosed() const { return closed_; }
 
@@ -128,7 +129,7 @@ private:
     QList<std::shared_ptr<ACDial>> localDials_;
     QList<CReferences*> references_; // owned as QObject children, in ReferenceKeys order
     std::unique_ptr<CHistory> history_;
-    QPointer<frmDataFile> editor_;
+    QPointer<RecordEditorWindow> editor_;
     QPointer<CDataFiles> parentDataFiles_;
     QPointer<CSysDatabase> moSysDatabase_;
     CApplication* application_ = nullptr;

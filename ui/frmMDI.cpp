@@ -1,5 +1,7 @@
 #include "ui/frmMDI.h"
 
+#include "ui/frmDataFile.h"
+
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/DialogHost.h"
@@ -96,6 +98,8 @@ frmMDI::~frmMDI() {
 }
 
 frmMDI* frmMDI::ShowMDI(std::shared_ptr<CApplication> application) {
+    // Records open their editor windows through the factory the editor installs.
+    frmDataFile::Install();
     if (!openMainWindow)
         openMainWindow = new frmMDI(std::move(application));
     openMainWindow->show();

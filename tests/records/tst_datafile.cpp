@@ -8,6 +8,7 @@
 #include "records/CReferences.h"
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
+#include "support/StubEditorWindow.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QSignalSpy>
@@ -40,6 +41,7 @@ class TestDataFile : public QObject {
 private:
     std::unique_ptr<RecordsCatalog> catalog;
     std::unique_ptr<ScriptedDialogHost> host;
+    std::unique_ptr<StubEditorWindow::Scope> editors;
 
     CDataFiles* Manager() const { return catalog->Application()->DataFiles(); }
 
@@ -70,6 +72,7 @@ private:
 
 private slots:
     void init() {
+        editors = std::make_unique<StubEditorWindow::Scope>();
         host = std::make_unique<ScriptedDialogHost>();
         catalog = std::make_unique<RecordsCatalog>();
         QVERIFY2(catalog->IsValid(), qPrintable(catalog->ErrorText()));
@@ -78,6 +81,7 @@ private slots:
     void cleanup() {
         catalog.reset();
         host.reset();
+        editors.reset();
     }
 
     void newRecordIsSavedInOrder() {

@@ -36,6 +36,7 @@ private:
 
 private slots:
     void init() {
+        frmDataFile::Install();
         host = std::make_unique<ScriptedDialogHost>();
         catalog = std::make_unique<RecordsCatalog>();
         QVERIFY2(catalog->IsValid(), qPrintable(catalog->ErrorText()));
@@ -186,7 +187,7 @@ private slots:
         Manager()->ShowFind();
         QVERIFY(Manager()->VisibleFindDialog());
         QPointer<CDataFile> before = Manager()->EditDataFile(id);
-        QPointer<frmDataFile> editor = before->Editor();
+        QPointer<RecordEditorWindow> editor = before->Editor();
         QSignalSpy closeWindows(Manager(), &CDataFiles::CloseWindows);
 
         QVERIFY(catalog->LogOut());

@@ -47,6 +47,7 @@ private slots:
         // The pattern rules need no catalogue.
         if (qstrcmp(QTest::currentTestFunction(), "keywordPattern") == 0)
             return;
+        frmDataFile::Install();
         host = std::make_unique<ScriptedDialogHost>();
         catalog = std::make_unique<RecordsCatalog>();
         QVERIFY2(catalog->IsValid(), qPrintable(catalog->ErrorText()));

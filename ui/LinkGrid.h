@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QStringList>
+#include <QTableView>
+
+class LinkTableModel;
+class Recordset;
+
+// The editable grid of one category of a record's links: two columns (the web
+// address and its description) over the link list's record set. Rows are
+// added on the empty last line, deleted with the Delete key, changed in place,
+// each only when allowed.
+class LinkGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    LinkGrid(const QStringList& headers, QWidget* parent = nullptr);
+
+    void setDataSource(Recordset* source);
+    Recordset* DataSource() const;
+    void setAllowAddNew(bool allow);
+    void setAllowDelete(bool allow);
+    void setAllowUpdate(bool allow);
+    LinkTableModel* Links() const { return model_; }
+    // Writes the cell being edited, if any, into the record set.
+    bool CommitEdit();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    LinkTableModel* model_;
+};
