@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace {
@@ -41,7 +42,7 @@ QVariant ValueOf(const SourceColumn& column, const QVariant& stored) {
         return stored.toInt() != 0;
     case SourceColumnType::DateTime: {
         QDateTime moment = QDateTime::fromString(stored.toString().replace(u' ', u'T'), Qt::ISODate);
-        moment.setTimeSpec(Qt::UTC);
+        moment.setTimeZone(QTimeZone::utc());
         return moment;
     }
     case SourceColumnType::Long:
