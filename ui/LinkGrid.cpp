@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 LinkGrid::LinkGrid(const QStringList& headers, QWidget* parent)
     : QTableView(parent),
@@ -18,6 +19,24 @@ LinkGrid::LinkGrid(const QStringList& headers, QWidget* parent)
     horizontalHeader()->setStretchLastSection(true);
     setAccessibleName(headers.join(QStringLiteral(" / ")));
     setAccessibleDescription(QStringLiteral("Odkazy záznamu: ") + headers.join(QStringLiteral(", ")));
+    // The cell editor closes after a refused value; it opens again at once
+    // with what the user typed, so nothing typed is lost.
+    connect(model_, &LinkTableModel::ValueRefused, this, [this](const QModelIndex& index) {
+        const QPersistentModelIndex cell(index);
+        QTimer::singleShot(0, this, [this, cell] {
+            if (!cell.isValid())
+                return;
+            setCurrentIndex(cell);
+            edit(cell);
+        });
+    });
+}
+
+void LinkGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Esc abandons the typed text; the cell shows what is stored again.
+    if (hint == QAbstractItemDelegate::RevertModelCache)
+        model_->ForgetRefusedText();
+    QTableView::closeEditor(editor, hint);
 }
 
 void LinkGrid::setDataSource(Recordset* source) {

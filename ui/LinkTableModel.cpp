@@ -75,6 +75,8 @@ int LinkTableModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant LinkTableModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::EditRole && refusedIndex_.isValid() && index == refusedIndex_)
+        return refusedText_;
     if (!cursor_ || !index.isValid() || index.row() >= links_ || index.column() >= fields_.size())
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
@@ -117,9 +119,13 @@ bool LinkTableModel::setData(const QModelIndex& index, const QVariant& value, in
             source_->CancelUpdate();
         else if (source_->EditMode() != adEditNone)
             source_->CancelUpdate();
+        refusedIndex_ = index;
+        refusedText_ = value.toString();
         ShowRefusal(index.column(), error.Description());
+        emit ValueRefused(index);
         return false;
     }
+    ForgetRefusedText();
     if (adding) {
         beginInsertRows({}, links_ + 1, links_ + 1);
         links_ = cursor_->RecordCount();
@@ -147,6 +153,11 @@ bool LinkTableModel::DeleteLink(int row) {
     links_ = cursor_->RecordCount();
     endRemoveRows();
     return true;
+}
+
+void LinkTableModel::ForgetRefusedText() {
+    refusedIndex_ = QPersistentModelIndex();
+    refusedText_.clear();
 }
 
 void LinkTableModel::ShowRefusal(int column, const QString& reason) {

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -42,6 +43,14 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // A value the record set refused stays the cell's edit text, so that the
+    // user can correct it instead of typing it again, until a value is
+    // accepted or the edit is abandoned.
+    void ForgetRefusedText();
+
+signals:
+    void ValueRefused(const QModelIndex& index);
+
 private:
     void Reload();
     void source_RecordChangeComplete();
@@ -57,4 +66,6 @@ private:
     bool allowDelete_ = false;
     bool allowUpdate_ = false;
     bool writing_ = false;
+    QPersistentModelIndex refusedIndex_;
+    QString refusedText_;
 };

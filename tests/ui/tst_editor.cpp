@@ -275,6 +275,16 @@ private slots:
         QVERIFY(
             grid->model()->setData(grid->model()->index(0, 0), QStringLiteral("https://example.org/data")));
         QCOMPARE(grid->model()->rowCount(), 2);
+        // A value the column cannot hold is refused, and the cell opens again
+        // with what was typed, so it can be corrected.
+        const QString tooLong = QStringLiteral("https://example.org/") + QString(300, QLatin1Char('x'));
+        QVERIFY(!grid->model()->setData(grid->model()->index(1, 0), tooLong));
+        QLineEdit* cellEditor = nullptr;
+        QTRY_VERIFY((cellEditor = grid->viewport()->findChild<QLineEdit*>()) != nullptr);
+        QCOMPARE(cellEditor->text(), tooLong);
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QTest::keyClick(cellEditor, Qt::Key_Escape);
+        QCOMPARE(grid->model()->data(grid->model()->index(1, 0), Qt::EditRole).toString(), QString());
 
         window->cmdUpdate->click();
         QCOMPARE(ButtonStates(window), QStringLiteral("1001"));
