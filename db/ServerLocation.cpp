@@ -71,3 +71,13 @@ QString ServerLocation::Describe() const {
     return QStringLiteral("%1%2/%3").arg(host, Port > 0 ? QStringLiteral(":%1").arg(Port) : QString(),
                                          Database);
 }
+
+QString ServerLocation::Shown(const QString& location) {
+    if (!IsServerLocation(location))
+        return location;
+    try {
+        return Parse(location).ToString();
+    } catch (const DbError&) {
+        return QUrl(location.trimmed()).toDisplayString(QUrl::RemovePassword);
+    }
+}
