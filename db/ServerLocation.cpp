@@ -59,7 +59,8 @@ QString ServerLocation::ToString() const {
         url.setPort(Port);
     url.setPath(QLatin1Char('/') + Database);
     url.setQuery(query);
-    QString text = url.toString();
+    // Spaces stay encoded, or the text would not read back as a location.
+    QString text = url.toString(QUrl::EncodeSpaces);
     // An empty host is written "postgresql:///db" or "postgresql://user@/db".
     if (url.host().isEmpty() && !text.contains(QLatin1String("://")))
         text.replace(QLatin1String("postgresql:"), QLatin1String("postgresql://"));

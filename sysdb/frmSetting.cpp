@@ -109,7 +109,7 @@ void frmSetting::BuildDatabasePage() {
     Label1->setBuddy(txtDatabaseFile);
     cmdOpen = MakeButton(F0, QStringLiteral("cmdOpen"), QStringLiteral("&Připojit databázi..."),
                          QStringLiteral("Otevře a připojí soubor databáze"));
-    cmdServer = MakeButton(F0, QStringLiteral("cmdServer"), QStringLiteral("Připojit &server..."),
+    cmdServer = MakeButton(F0, QStringLiteral("cmdServer"), QStringLiteral("Připojit se&rver..."),
                            QStringLiteral("Připojí katalog v databázi na serveru PostgreSQL"));
     lCaption = new QLabel(F0);
     lCaption->setObjectName(QStringLiteral("lCaption"));

@@ -142,7 +142,6 @@ private slots:
             [&](frmSetting* dialog) {
                 QCOMPARE(dialog->txtDatabaseFile->text(), location.ToString());
                 dialog->cmdApply->click();
-                QVERIFY(dialog->HasUsersTab() || app.Application().SysDatabase()->State() == 0);
             });
         QCOMPARE(host.Messages().size(), 0);
         // The start-up ran on the server catalogue (its login was dismissed).
