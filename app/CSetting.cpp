@@ -120,6 +120,7 @@ void CSetting::Read() {
         store->value(Key(SettingsStore::FaceSection, SizeToolIconKey), QStringLiteral("0")).toInt();
     status_ = Valid;
     mvarChange = false;
+    dbPasswordChanged_ = false;
 }
 
 void CSetting::Save() {
@@ -128,7 +129,12 @@ void CSetting::Save() {
         store->setValue(Key(SettingsStore::DatabaseSection, LastUserNameKey), lastUserName_);
         store->setValue(Key(SettingsStore::DatabaseSection, DatabaseFileKey), databaseFile_);
         store->setValue(Key(SettingsStore::FaceSection, SizeToolIconKey), QString::number(sizeToolIcon_));
+        // Only a password set in this run is written, and only enciphered; a
+        // stored one is left exactly as it is.
+        if (dbPasswordChanged_)
+            store->setValue(Key(SettingsStore::DatabaseSection, DBPasswordKey), dbPassword_);
         store->sync();
+        dbPasswordChanged_ = false;
     }
     if (mvarChange) {
         emit Change();
@@ -196,6 +202,7 @@ QString CSetting::DBPassword() {
 
 void CSetting::setDBPassword(const QString& plain) {
     dbPassword_ = CryptText(plain);
+    dbPasswordChanged_ = true;
     mvarChange = true;
     mvarChangeDatabase = true;
 }

@@ -49,7 +49,9 @@ public:
     qint32 SizeToolIcon() const { return sizeToolIcon_; }
     void setSizeToolIcon(qint32 size);
 
-    // The plain database password; the store keeps it enciphered.
+    // The plain database password (of the catalogue's server, for a server
+    // location); the store keeps it enciphered, and Save writes it only when
+    // it was set since the last Read.
     QString DBPassword();
     void setDBPassword(const QString& plain);
 
@@ -74,6 +76,7 @@ private:
     QString lastUserName_;
     QString databaseFile_;
     QString dbPassword_;
+    bool dbPasswordChanged_ = false;
     qint32 sizeToolIcon_ = 0;
     QString cipherKey_;
     CApplication* application_ = nullptr;

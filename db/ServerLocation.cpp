@@ -59,7 +59,8 @@ QString ServerLocation::ToString() const {
         url.setPort(Port);
     url.setPath(QLatin1Char('/') + Database);
     url.setQuery(query);
-    QString text = url.toString();
+    // Spaces stay encoded, or the text would not read back as a location.
+    QString text = url.toString(QUrl::EncodeSpaces);
     // An empty host is written "postgresql:///db" or "postgresql://user@/db".
     if (url.host().isEmpty() && !text.contains(QLatin1String("://")))
         text.replace(QLatin1String("postgresql:"), QLatin1String("postgresql://"));
@@ -70,4 +71,14 @@ QString ServerLocation::Describe() const {
     const QString host = Host.isEmpty() ? QStringLiteral("localhost") : Host;
     return QStringLiteral("%1%2/%3").arg(host, Port > 0 ? QStringLiteral(":%1").arg(Port) : QString(),
                                          Database);
+}
+
+QString ServerLocation::Shown(const QString& location) {
+    if (!IsServerLocation(location))
+        return location;
+    try {
+        return Parse(location).ToString();
+    } catch (const DbError&) {
+        return QUrl(location.trimmed()).toDisplayString(QUrl::RemovePassword);
+    }
 }

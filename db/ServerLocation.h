@@ -24,4 +24,8 @@ struct ServerLocation {
     QString ToString() const;
     // "host/database" (or the socket folder) for messages.
     QString Describe() const;
+    // A catalogue location as the user is shown it: a file path as it is, a
+    // server location readably and never with a password, even one typed in
+    // by hand.
+    static QString Shown(const QString& location);
 };

@@ -9,6 +9,8 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
+#include "db/ServerLocation.h"
+#include "sysdb/frmServer.h"
 
 #include <algorithm>
 #include <limits>
@@ -90,7 +92,8 @@ bool CSysDatabase::Init(CApplication* application) {
     CloseAll();
     try {
         connection_->setConnectionString(setting_->ConnectionString());
-        connection_->Open();
+        if (!OpenConnection())
+            return false;
         rsProperties_->Open(QStringLiteral("SELECT * FROM TProperties"), connection_.get(), adOpenStatic,
                             adLockPessimistic);
         if (PropertyValue(AppNameProperty).toUpper() != ExpectedAppName.toUpper()) {
@@ -112,6 +115,26 @@ bool CSysDatabase::Init(CApplication* application) {
     status_ = Ready;
     emit ChangeInit(true);
     return true;
+}
+
+// A server that cannot be reached, or that refuses the login, is no damaged
+// catalogue: the user is told which server and database it was.
+bool CSysDatabase::OpenConnection() {
+    try {
+        connection_->Open();
+        return true;
+    } catch (const DbError& error) {
+        // A location that does not parse fails as any other catalogue does.
+        if (!ServerLocation::IsServerLocation(DatabasePath()) || error.Number() == DbError::NotAFile)
+            throw;
+        SwitchShowErrorOn();
+        DialogHost::Current().Message(frmServer::ConnectionFailureText(ServerLocation::Parse(DatabasePath()),
+                                                                       error, setting_->DBPassword()),
+                                      QStringLiteral("Katalog na serveru není dostupný"),
+                                      DialogHost::Icon::Critical, DialogHost::Buttons::OK);
+        status_ = NotOpenable;
+        return false;
+    }
 }
 
 bool CSysDatabase::CheckVersion() {

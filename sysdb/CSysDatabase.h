@@ -82,6 +82,7 @@ private:
     // name must read the same in every list and message it appears in.
     static bool IsValidUserName(const QString& name);
     void ReportBusyCatalogue();
+    bool OpenConnection();
     void WarnReadOnlyCatalogue();
 
     qint32 minIDRecord_ = 0;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -864,9 +865,46 @@ void DropServerDatabase(const ServerLocation& location) {
     }
 }
 
+// What the schema script makes in a database, read from the script itself so
+// that the two never disagree: tables (with their indexes and triggers) and
+// functions.
+QStringList SchemaObjects(const QString& kind) {
+    QFile file(SchemaServerResource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression statement(QStringLiteral("^CREATE\\s+(TABLE|FUNCTION)\\s+(\\w+)"),
+                                              QRegularExpression::MultilineOption |
+                                                  QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    for (const QRegularExpressionMatch& match : statement.globalMatch(QString::fromUtf8(file.readAll()))) {
+        if (match.captured(1).compare(kind, Qt::CaseInsensitive) == 0)
+            names << match.captured(2);
+    }
+    return names;
+}
+
+// Takes out of an existing database what the schema made in it, leaving it
+// as empty as it was found.
+void ClearServerDatabase(const ServerLocation& location) {
+    OnServerDatabase(location, location.Database, [&](QSqlDatabase& db) {
+        if (!db.transaction())
+            Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
+        ExecText(db,
+                 QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE")
+                     .arg(SchemaObjects(QStringLiteral("TABLE")).join(QStringLiteral(", "))),
+                 QStringLiteral("Tabulky katalogu nelze odstranit"));
+        for (const QString& function : SchemaObjects(QStringLiteral("FUNCTION")))
+            ExecText(db, QStringLiteral("DROP FUNCTION IF EXISTS %1() CASCADE").arg(function),
+                     QStringLiteral("Funkci katalogu nelze odstranit"));
+        if (!db.commit())
+            Fail(SqlFailure(QStringLiteral("Odstranění katalogu nelze dokončit"), db.lastError()));
+    });
+}
+
 // An existing database must hold no table, so that nothing of anybody's is
 // touched; the whole content is written in one transaction.
-void FillServerDatabase(const ServerLocation& location, const CatalogCreator::Options& options) {
+void FillServerDatabase(const ServerLocation& location,
+                        const std::function<void(const QSqlDatabase&)>& populate) {
     OnServerDatabase(location, location.Database, [&](QSqlDatabase& db) {
         QSqlQuery tables(db);
         if (!tables.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
@@ -881,7 +919,7 @@ void FillServerDatabase(const ServerLocation& location, const CatalogCreator::Op
         if (!db.transaction())
             Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
         try {
-            Populate(db, options, SchemaServerResource);
+            populate(db);
         } catch (const CreationError&) {
             db.rollback();
             throw;
@@ -898,6 +936,23 @@ bool CatalogCreator::CreateOnServer(const QString& location, const QString& pass
     error = CheckOptions(options);
     if (!error.isEmpty())
         return false;
+    return CreateServerCatalog(
+        location, password,
+        [&options](const QSqlDatabase& db) { Populate(db, options, SchemaServerResource); }, error);
+}
+
+bool CatalogCreator::CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
+                                         bool* madeDatabase) {
+    return CreateServerCatalog(
+        location, password, [](const QSqlDatabase& db) { RunScript(db, SchemaServerResource); }, error,
+        madeDatabase);
+}
+
+bool CatalogCreator::CreateServerCatalog(const QString& location, const QString& password,
+                                         const std::function<void(const QSqlDatabase&)>& populate,
+                                         QString& error, bool* madeDatabase) {
+    if (madeDatabase)
+        *madeDatabase = false;
     ServerLocation server;
     try {
         server = ServerLocation::Parse(location);
@@ -910,7 +965,7 @@ bool CatalogCreator::CreateOnServer(const QString& location, const QString& pass
     bool created = false;
     try {
         created = PrepareServerDatabase(server);
-        FillServerDatabase(server, options);
+        FillServerDatabase(server, populate);
     } catch (const CreationError& failure) {
         if (created)
             DropServerDatabase(server);
@@ -918,7 +973,28 @@ bool CatalogCreator::CreateOnServer(const QString& location, const QString& pass
             QStringLiteral("Katalog '%1' se nepodařilo vytvořit. %2").arg(server.ToString(), failure.Text);
         return false;
     }
+    if (madeDatabase)
+        *madeDatabase = created;
     return true;
+}
+
+bool CatalogCreator::RemoveFromServer(const QString& location, const QString& password, bool madeDatabase,
+                                      QString& error) {
+    try {
+        ServerLocation server = ServerLocation::Parse(location);
+        if (!password.isEmpty())
+            server.Password = password;
+        if (madeDatabase)
+            DropServerDatabase(server);
+        else
+            ClearServerDatabase(server);
+        return true;
+    } catch (const DbError& failure) {
+        error = failure.Description();
+    } catch (const CreationError& failure) {
+        error = failure.Text;
+    }
+    return false;
 }
 
 bool CatalogCreator::Create(const QString& path, const Options& options, QString& error) {

@@ -52,6 +52,15 @@ public:
     // caller that fills it itself (the import of an old catalogue). Refuses an
     // existing file like Create.
     static bool CreateEmpty(const QString& path, QString& error);
+    // The same on a server: makes the database, or fills an existing empty
+    // one, like CreateOnServer; madeDatabase tells which, for RemoveFromServer.
+    static bool CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
+                                    bool* madeDatabase = nullptr);
+    // Takes away a server catalogue that CreateEmptyOnServer made and its
+    // caller could not fill: the database it made, or the catalogue's tables
+    // in the database that was there.
+    static bool RemoveFromServer(const QString& location, const QString& password, bool madeDatabase,
+                                 QString& error);
 
     // The per-user demo catalogue that ./run.sh prepares.
     static QString DemoCatalogPath();
@@ -67,6 +76,9 @@ public:
     static std::optional<DemoPreparation> PrepareDemo(QString& error);
 
 private:
+    static bool CreateServerCatalog(const QString& location, const QString& password,
+                                    const std::function<void(const QSqlDatabase&)>& populate, QString& error,
+                                    bool* madeDatabase = nullptr);
     static bool CreateFile(const QString& path, const std::function<void(const QSqlDatabase&)>& populate,
                            QString& error);
 };

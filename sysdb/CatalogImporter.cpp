@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/FieldValue.h"
+#include "db/PostgresEngine.h"
+#include "db/ServerLocation.h"
 #include "db/Transaction.h"
 #include "jet/SourceError.h"
 #include "jet/TableSource.h"
@@ -92,6 +94,8 @@ private:
     struct Mapping {
         TableColumn Target;
         qsizetype SourceIndex = 0;
+        // As the old catalogue spells it: a server keeps names in lower case.
+        QString Name;
     };
 
     void MatchColumns() {
@@ -104,7 +108,7 @@ private:
             targetNames << column.Name;
             const std::optional<QString> found = Find(sourceNames, column.Name);
             if (found) {
-                mappings_.append({column, sourceNames.indexOf(*found)});
+                mappings_.append({column, sourceNames.indexOf(*found), *found});
             } else if (!IsSurrogateKey(table_, column)) {
                 report_.Notes << QStringLiteral("Sloupec %1.%2 ve starém katalogu chybí; zůstane prázdný.")
                                      .arg(table_, column.Name);
@@ -141,7 +145,7 @@ private:
             for (const Mapping& mapping : mappings_) {
                 const TableColumn& column = mapping.Target;
                 stored << FieldValue::ToStored(values.value(mapping.SourceIndex), column.Type,
-                                               column.DefinedSize, table_ + u'.' + column.Name);
+                                               column.DefinedSize, table_ + u'.' + mapping.Name);
             }
             return connection_.Execute(sql, stored);
         } catch (const DbError& error) {
@@ -189,6 +193,26 @@ void CheckCatalogue(Connection& connection) {
         Fail(QStringLiteral("V katalogu chybí uživatel '%1'.").arg(CatalogCreator::AdminName));
 }
 
+// Rows copied with their own keys leave a server's identity sequences where
+// they were, so the next row added would be given a key that is taken. (SQLite
+// moves its counter past an inserted key by itself.)
+void MoveAutoNumbersPastCopiedKeys(Connection& connection, const QString& table) {
+    if (!dynamic_cast<const PostgresEngine*>(&connection.Engine()))
+        return;
+    const SqlEngine& engine = connection.Engine();
+    for (const TableColumn& column : connection.TableColumns(table)) {
+        if (!column.AutoNumber)
+            continue;
+        // The next key is one past the highest copied, or 1 in an empty
+        // table (a sequence starts at 1, below it setval refuses).
+        connection.ExecuteScalar(
+            QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), GREATEST(COALESCE(MAX(%1), 0), 1), "
+                           "COALESCE(MAX(%1), 0) >= 1) FROM %2")
+                .arg(engine.QuoteName(column.Name), engine.QuoteName(table)),
+            {engine.QuoteName(table), column.Name});
+    }
+}
+
 } // namespace
 
 void CatalogImporter::CopyInto(Connection& connection, const TableSource& source, Report& report,
@@ -213,6 +237,7 @@ void CatalogImporter::CopyInto(Connection& connection, const TableSource& source
                      .arg(table)
                      .arg(stored)
                      .arg(count.Read));
+        MoveAutoNumbersPastCopiedKeys(connection, table);
         report.Tables.append(count);
     }
     for (const QString& table : sourceTables) {
@@ -222,33 +247,59 @@ void CatalogImporter::CopyInto(Connection& connection, const TableSource& source
     CheckCatalogue(connection);
 }
 
-bool CatalogImporter::Import(const TableSource& source, const QString& destination, Report& report,
-                             QString& error, const Progress& progress) {
-    report = {};
-    if (IsServerLocation(destination)) {
-        error = QStringLiteral("Katalog na databázovém serveru zatím převodem vytvořit nelze; zadejte soubor "
-                               "katalogu (.lumiskop).");
-        return false;
-    }
-    if (!CatalogCreator::CreateEmpty(destination, error))
-        return false;
+namespace {
+
+// Runs the copy into the catalogue just made at destination, in one
+// transaction; returns the reason it failed, or an empty text.
+QString CopyIntoNew(const TableSource& source, const QString& destination, CatalogImporter::Report& report,
+                    const CatalogImporter::Progress& progress) {
     try {
         Connection connection;
         connection.Open(QStringLiteral("Data Source=%1;").arg(Connection::QuotedValue(destination)));
         Transaction transaction(connection);
-        CopyInto(connection, source, report, progress);
+        CatalogImporter::CopyInto(connection, source, report, progress);
         transaction.Commit();
-        return true;
+        return {};
     } catch (const DbError& failure) {
-        error = failure.Description();
+        return failure.Description();
     } catch (const SourceError& failure) {
-        error = failure.Text();
-    } catch (const Failure& failure) {
-        error = failure.Text;
+        return failure.Text();
+    } catch (const CatalogImporter::Failure& failure) {
+        return failure.Text;
     }
-    // The connection is gone by now, so the file can go too.
-    QFile::remove(destination);
-    error = QStringLiteral("Převod starého katalogu se nezdařil; nový katalog nevznikl.\r\n%1").arg(error);
+}
+
+QString FailureText(const QString& reason) {
+    return QStringLiteral("Převod starého katalogu se nezdařil; nový katalog nevznikl.\r\n%1").arg(reason);
+}
+
+} // namespace
+
+bool CatalogImporter::Import(const TableSource& source, const QString& destination, Report& report,
+                             QString& error, const Progress& progress) {
+    report = {};
+    const bool onServer = IsServerLocation(destination);
+    // A server's password comes with the location or from the user's libpq
+    // settings (PGPASSWORD, ~/.pgpass), never from here.
+    bool madeDatabase = false;
+    if (onServer ? !CatalogCreator::CreateEmptyOnServer(destination, QString(), error, &madeDatabase)
+                 : !CatalogCreator::CreateEmpty(destination, error))
+        return false;
+    // The connection is gone by the time CopyIntoNew returns, so what was
+    // made can go too.
+    const QString reason = CopyIntoNew(source, destination, report, progress);
+    if (reason.isEmpty())
+        return true;
+    error = FailureText(reason);
+    if (!onServer) {
+        QFile::remove(destination);
+        return false;
+    }
+    QString removal;
+    if (!CatalogCreator::RemoveFromServer(destination, QString(), madeDatabase, removal))
+        error = QStringLiteral("Převod starého katalogu se nezdařil a katalog na serveru se nepodařilo "
+                               "odstranit.\r\n%1\r\n%2")
+                    .arg(reason, removal);
     return false;
 }
 
@@ -258,8 +309,7 @@ QString CatalogImporter::DefaultDestination(const QString& oldFile) {
 }
 
 bool CatalogImporter::IsServerLocation(const QString& destination) {
-    return destination.startsWith(QStringLiteral("postgresql://"), Qt::CaseInsensitive) ||
-           destination.startsWith(QStringLiteral("postgres://"), Qt::CaseInsensitive);
+    return ServerLocation::IsServerLocation(destination);
 }
 
 QString CatalogImporter::ReportText(const Report& report) {

@@ -7,10 +7,12 @@
 #include "app/StringTable.h"
 #include "app/Twips.h"
 #include "app/mGlobFc.h"
+#include "db/ServerLocation.h"
 #include "jet/JetFile.h"
 #include "jet/SourceError.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/CatalogImporter.h"
+#include "sysdb/frmServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +109,8 @@ void frmSetting::BuildDatabasePage() {
     Label1->setBuddy(txtDatabaseFile);
     cmdOpen = MakeButton(F0, QStringLiteral("cmdOpen"), QStringLiteral("&Připojit databázi..."),
                          QStringLiteral("Otevře a připojí soubor databáze"));
+    cmdServer = MakeButton(F0, QStringLiteral("cmdServer"), QStringLiteral("Připojit se&rver..."),
+                           QStringLiteral("Připojí katalog v databázi na serveru PostgreSQL"));
     lCaption = new QLabel(F0);
     lCaption->setObjectName(QStringLiteral("lCaption"));
     lCaption->setWordWrap(true);
@@ -124,7 +128,11 @@ void frmSetting::BuildDatabasePage() {
     auto* page = new QGridLayout(F0);
     page->addWidget(Label1, 0, 0);
     page->addWidget(txtDatabaseFile, 0, 1);
-    page->addWidget(cmdOpen, 1, 1, Qt::AlignRight);
+    auto* choices = new QHBoxLayout();
+    choices->addStretch();
+    choices->addWidget(cmdOpen);
+    choices->addWidget(cmdServer);
+    page->addLayout(choices, 1, 1);
     page->addWidget(lCaption, 2, 0, 1, 2);
     page->addWidget(lblConvert, 3, 0, 1, 2);
     page->addWidget(prgConvert, 4, 0, 1, 2);
@@ -132,6 +140,7 @@ void frmSetting::BuildDatabasePage() {
     page->setColumnStretch(1, 1);
 
     connect(cmdOpen, &QPushButton::clicked, this, &frmSetting::cmdOpen_Click);
+    connect(cmdServer, &QPushButton::clicked, this, &frmSetting::cmdServer_Click);
     connect(txtDatabaseFile, &QLineEdit::textChanged, this, [this] { SetChanged(true); });
 }
 
@@ -204,7 +213,7 @@ void frmSetting::Edit(CSetting* setting) {
 
 void frmSetting::Form_Load() {
     lCaption->setText(StringTable::Load(CaptionNumber));
-    txtDatabaseFile->setText(setting_ ? setting_->DatabaseFile() : QString());
+    txtDatabaseFile->setText(setting_ ? ServerLocation::Shown(setting_->DatabaseFile()) : QString());
     if (setting_ && sysDatabase_ && setting_->Status() == CSetting::Valid && sysDatabase_->Status() == -1)
         ShowUsersTab(true);
     SetChanged(false);
@@ -243,17 +252,41 @@ void frmSetting::cmdOpen_Click() {
         if (path.isEmpty())
             return;
     }
+    const bool leavesServer = ServerLocation::IsServerLocation(setting_->DatabaseFile());
     setting_->setDatabaseFile(path);
     if (setting_->Status() == CSetting::DatabaseFileMissing)
         return;
-    txtDatabaseFile->setText(path);
-    // The old catalogue is left at once.
-    if (sysDatabase_ && sysDatabase_->State() != 0)
-        setting_->Application()->LogOut();
+    // The server's password is no business of a catalogue file.
+    if (leavesServer)
+        setting_->setDBPassword(QString());
+    LocationChosen(path);
     // The user chose the old catalogue to work with it: the converted one is
     // connected at once.
     if (convert)
         cmdApply_Click();
+}
+
+// Connects a catalogue on a server; the dialog accepts only a location that
+// opened with the password given.
+void frmSetting::cmdServer_Click() {
+    frmServer dialog(this);
+    dialog.setLocation(setting_->DatabaseFile());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setting_->setDatabaseFile(dialog.Location());
+    setting_->setDBPassword(dialog.Password());
+    LocationChosen(dialog.Location());
+}
+
+// Shows the chosen catalogue and leaves the old one at once; the new one is
+// connected by Apply.
+void frmSetting::LocationChosen(const QString& location) {
+    txtDatabaseFile->setText(ServerLocation::Shown(location));
+    // Choosing the same location again (with another password, say) is a
+    // change to apply as well.
+    SetChanged(true);
+    if (sysDatabase_ && sysDatabase_->State() != 0)
+        setting_->Application()->LogOut();
 }
 
 // Offers to convert an old Access catalogue into a new catalogue and returns

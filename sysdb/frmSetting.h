@@ -16,10 +16,10 @@ class TableSource;
 class QTabWidget;
 class QWidget;
 
-// The settings dialog. Its first page chooses the catalogue file; applying a
-// new one re-runs the start-up chain for it (settings, catalogue, code lists,
-// login). Its second page, there only while someone is logged in, lists the
-// users, lets the administrator add and remove them, and sets passwords.
+// The settings dialog. Its first page chooses the catalogue, a file or a
+// database on a server; applying a new one re-runs the start-up chain for it (settings, catalogue, code
+// lists, login). Its second page, there only while someone is logged in, lists the users, lets the
+// administrator add and remove them, and sets passwords.
 class frmSetting : public QDialog {
     Q_OBJECT
 
@@ -42,6 +42,7 @@ public:
     QLabel* Label1 = nullptr;
     QLineEdit* txtDatabaseFile = nullptr;
     QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdServer = nullptr;
     QLabel* lCaption = nullptr;
     // Shown while an old catalogue is being converted.
     QLabel* lblConvert = nullptr;
@@ -68,6 +69,7 @@ public slots:
 
 private slots:
     void cmdOpen_Click();
+    void cmdServer_Click();
     void cmdApply_Click();
     void cmdOK_Click();
     void cmdCancel_Click();
@@ -83,6 +85,7 @@ private:
     void BuildUsersPage();
     void Form_Load();
     void SetChanged(bool changed);
+    void LocationChosen(const QString& location);
     QString ConvertAccessFile(const QString& oldFile);
     std::unique_ptr<TableSource> OpenForConversion(const QString& oldFile);
     void ShowUsersTab(bool show);

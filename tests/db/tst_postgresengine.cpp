@@ -38,6 +38,12 @@ private slots:
                                               << "db" << -1 << "k"
                                               << "eva"
                                               << "tajné";
+        // As the settings dialog stores what was typed: the text must read back.
+        QTest::newRow("spaces and Czech letters")
+            << "postgresql://jan%20nov%C3%A1k@/katalog%20p%C5%AF?host=/var/run/pg%20sokety"
+            << "/var/run/pg sokety" << -1 << "katalog pů"
+            << "jan novák"
+            << "";
     }
 
     void locationsAreRead() {

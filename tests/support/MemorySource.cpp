@@ -1,5 +1,6 @@
 #include "support/MemorySource.h"
 
+#include "db/Connection.h"
 #include "jet/SourceError.h"
 
 #include <QDateTime>
@@ -95,6 +96,32 @@ MemorySource MemorySource::FromCatalogue(const QString& path) {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+    return source;
+}
+
+MemorySource MemorySource::FromServer(const QString& location, const MemorySource& shape) {
+    MemorySource source;
+    Connection connection;
+    connection.Open(QStringLiteral("Data Source=%1;").arg(Connection::QuotedValue(location)));
+    for (auto table = shape.Tables.cbegin(); table != shape.Tables.cend(); ++table) {
+        QStringList selected;
+        for (const SourceColumn& column : table->Columns)
+            selected << column.Name;
+        Table read;
+        read.Columns = table->Columns;
+        // A table that has only been written to keeps its rows in the order
+        // they came.
+        QSqlQuery rows(connection.Database());
+        rows.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY ctid").arg(selected.join(u','), table.key()));
+        while (rows.next()) {
+            QVariantList values;
+            for (qsizetype i = 0; i < read.Columns.size(); ++i)
+                values << ValueOf(read.Columns[i],
+                                  connection.Engine().FromDriver(rows.value(static_cast<int>(i))));
+            read.Rows << values;
+        }
+        source.Tables.insert(table.key(), read);
+    }
     return source;
 }
 

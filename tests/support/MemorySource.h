@@ -17,6 +17,10 @@ public:
 
     // The tables of a catalogue file, read as they are stored.
     static MemorySource FromCatalogue(const QString& path);
+    // The tables of a server catalogue, read in the tables and columns of the
+    // shape (a source read from a file catalogue), each in the order its rows
+    // were written.
+    static MemorySource FromServer(const QString& location, const MemorySource& shape);
 
     QMap<QString, Table> Tables;
     // Reading this table fails (SourceError) after FailAfter rows.

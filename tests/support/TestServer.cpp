@@ -31,7 +31,10 @@ QSqlDatabase Open(const QString& connectionName, const QString& location) {
     return db;
 }
 
-void Drop(const QString& location) {
+namespace {
+
+// Runs a statement about the location's database on the server's own one.
+void OnServer(const QString& location, const QString& statement) {
     ServerLocation server = ServerLocation::Parse(location);
     const QString database = server.Database;
     server.Database = QStringLiteral("postgres");
@@ -39,9 +42,19 @@ void Drop(const QString& location) {
     {
         QSqlDatabase db = Open(connectionName, server.ToString());
         QSqlQuery query(db);
-        query.exec(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(database));
+        query.exec(statement.arg(database));
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+} // namespace
+
+void Create(const QString& location) {
+    OnServer(location, QStringLiteral("CREATE DATABASE \"%1\" ENCODING 'UTF8' TEMPLATE template0"));
+}
+
+void Drop(const QString& location) {
+    OnServer(location, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"));
 }
 
 } // namespace TestServer

@@ -14,6 +14,9 @@ bool IsActive();
 // A location for a new database of its own on the server, made by the caller.
 QString NewLocation();
 
+// Makes the location's database, empty.
+void Create(const QString& location);
+
 // Drops the database of the location, also while programs are still connected.
 void Drop(const QString& location);
 

@@ -1,14 +1,17 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/mGlobFc.h"
+#include "db/Connection.h"
 #include "support/MemorySource.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCatalog.h"
+#include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/CatalogImporter.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,36 +33,81 @@ QByteArray Content(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Whether a catalogue is at the destination, a file or a database on the server.
+bool Exists(const QString& destination) {
+    if (!CatalogImporter::IsServerLocation(destination))
+        return QFile::exists(destination);
+    bool open = false;
+    { open = TestServer::Open(QStringLiteral("exists"), destination).isOpen(); }
+    QSqlDatabase::removeDatabase(QStringLiteral("exists"));
+    return open;
+}
+
+// The tables of the server database, by name.
+QStringList ServerTables(const QString& location) {
+    QStringList tables;
+    {
+        QSqlDatabase db = TestServer::Open(QStringLiteral("tables"), location);
+        QSqlQuery query(
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                           "current_schema()"),
+            db);
+        while (query.next())
+            tables << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tables"));
+    return tables;
+}
+
 } // namespace
 
 // Bringing an old catalogue into a new one: everything copied as it was, what
-// does not fit reported, and a failure that leaves no catalogue behind.
+// does not fit reported, and a failure that leaves no catalogue behind. In the
+// runs on a server the new catalogue is made there; the old one is always a
+// file's content.
 class tst_CatalogImporter : public QObject {
     Q_OBJECT
 
 private slots:
     void init();
+    void cleanup();
     void copiesTheWholeCatalogue();
     void reportsWhatDoesNotFit();
     void failureLeavesNothingBehind_data();
     void failureLeavesNothingBehind();
     void refusesDestinations_data();
     void refusesDestinations();
+    void existingServerDatabaseIsLeftEmpty();
 
 private:
-    std::unique_ptr<TestCatalog> demo_;
+    // The new catalogue read back in the tables and columns of the old one.
+    MemorySource Imported() const {
+        return TestServer::IsActive() ? MemorySource::FromServer(destination_, shape_)
+                                      : MemorySource::FromCatalogue(destination_);
+    }
+
     std::unique_ptr<QTemporaryDir> dir_;
     MemorySource source_;
+    // The old catalogue as it was before a test changed it.
+    MemorySource shape_;
     QString destination_;
 };
 
 void tst_CatalogImporter::init() {
     mGlobFc::SetShowError(false);
-    demo_ = std::make_unique<TestCatalog>(TestCatalog::DemoOptions());
-    QVERIFY2(demo_->IsValid(), qPrintable(demo_->ErrorText()));
-    source_ = MemorySource::FromCatalogue(demo_->Path());
     dir_ = std::make_unique<QTemporaryDir>();
-    destination_ = dir_->filePath(QStringLiteral("prevedeny.lumiskop"));
+    const QString demo = dir_->filePath(QStringLiteral("demo.lumiskop"));
+    QString error;
+    QVERIFY2(CatalogCreator::Create(demo, TestCatalog::DemoOptions(), error), qPrintable(error));
+    source_ = MemorySource::FromCatalogue(demo);
+    shape_ = source_;
+    destination_ = TestServer::IsActive() ? TestServer::NewLocation()
+                                          : dir_->filePath(QStringLiteral("prevedeny.lumiskop"));
+}
+
+void tst_CatalogImporter::cleanup() {
+    if (TestServer::IsActive())
+        TestServer::Drop(destination_);
 }
 
 void tst_CatalogImporter::copiesTheWholeCatalogue() {
@@ -84,7 +132,7 @@ void tst_CatalogImporter::copiesTheWholeCatalogue() {
     QCOMPARE(report.Notes, QStringList());
     QCOMPARE(report.Tables.size(), source_.Tables.size());
 
-    const MemorySource imported = MemorySource::FromCatalogue(destination_);
+    const MemorySource imported = Imported();
     for (const CatalogImporter::TableCount& count : report.Tables) {
         const MemorySource::Table& original = source_.Tables[count.Table];
         QCOMPARE(count.Read, qint64(original.Rows.size()));
@@ -94,7 +142,8 @@ void tst_CatalogImporter::copiesTheWholeCatalogue() {
     QVERIFY(!report.Tables.isEmpty() && source_.RowCount(QStringLiteral("HISTORIE")) > 0);
 
     // The program opens the new catalogue: novak logs in with the old
-    // password, and new records continue the old identifier range.
+    // password, new records continue the old identifier range, and rows added
+    // get keys past the copied ones.
     ScriptedDialogHost host;
     TestSettings::Clear();
     TestSettings::Write(QStringLiteral("Database"), QStringLiteral("DatabaseFile"), destination_);
@@ -106,6 +155,17 @@ void tst_CatalogImporter::copiesTheWholeCatalogue() {
         QVERIFY(database->LogIn(QStringLiteral("novak"), -1, QStringLiteral("Tajné-heslo 7")));
         QCOMPARE(database->NewIDRecord(), 42);
         QCOMPARE(database->MaxIDRecord(), 5000);
+        QVERIFY(database->LogOut());
+        QVERIFY(database->LogIn(CatalogCreator::AdminName, -1, QString()));
+        const qint32 users = database->UsersCount();
+        QVERIFY(database->AddUser(QStringLiteral("dvorak")) > users);
+    }
+    {
+        Connection connection;
+        connection.Open(QStringLiteral("Data Source=%1;").arg(Connection::QuotedValue(destination_)));
+        const QVariant link = connection.ExecuteScalar(
+            QStringLiteral("INSERT INTO ODKAZ (ID, ODKAZ_TYP) VALUES (1, 3) RETURNING My_ODKAZ"), {});
+        QCOMPARE(link.toLongLong(), source_.RowCount(QStringLiteral("ODKAZ")) + 1);
     }
     TestSettings::Clear();
 }
@@ -123,17 +183,24 @@ void tst_CatalogImporter::reportsWhatDoesNotFit() {
     CatalogImporter::Report report;
     QString error;
     QVERIFY2(CatalogImporter::Import(source_, destination_, report, error), qPrintable(error));
+    // A server names the column it has in lower case.
+    const auto lowered = [](const QStringList& notes) {
+        QStringList result;
+        for (const QString& note : notes)
+            result << note.toLower();
+        return result;
+    };
     QCOMPARE(
-        report.Notes,
-        QStringList(
+        lowered(report.Notes),
+        lowered(QStringList(
             {QStringLiteral("Sloupec OBJECT_STANDARD.ToOrder ve starém katalogu chybí; zůstane prázdný."),
              QStringLiteral("Sloupec DS.STARY_SLOUPEC do katalogu nepatří; nepřevádí se."),
              QStringLiteral("Tabulka ODKAZ ve starém katalogu chybí; zůstane prázdná."),
-             QStringLiteral("Tabulka Poznamky\"; DROP TABLE DS; -- do katalogu nepatří; nepřevádí se.")}));
+             QStringLiteral("Tabulka Poznamky\"; DROP TABLE DS; -- do katalogu nepatří; nepřevádí se.")})));
     const QString text = CatalogImporter::ReportText(report);
     QVERIFY(text.contains(QStringLiteral("ODKAZ                     0          0  (chybí)")));
 
-    const MemorySource imported = MemorySource::FromCatalogue(destination_);
+    const MemorySource imported = Imported();
     QVERIFY(imported.Tables[QStringLiteral("ODKAZ")].Rows.isEmpty());
     QCOMPARE(imported.Tables[QStringLiteral("DS")].Rows.size(), ds.Rows.size());
     const qsizetype toOrder =
@@ -186,7 +253,7 @@ void tst_CatalogImporter::failureLeavesNothingBehind() {
         error.startsWith(QStringLiteral("Převod starého katalogu se nezdařil; nový katalog nevznikl.\r\n")),
         qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
-    QVERIFY(!QFile::exists(destination_));
+    QVERIFY(!Exists(destination_));
 }
 
 void tst_CatalogImporter::refusesDestinations_data() {
@@ -196,8 +263,9 @@ void tst_CatalogImporter::refusesDestinations_data() {
                                    << "již existuje; existující soubor se nepřepisuje";
     QTest::newRow("missing folder") << "neni/novy.lumiskop"
                                     << "neexistuje";
-    QTest::newRow("server") << "postgresql://server/katalog"
-                            << "na databázovém serveru zatím";
+    // The password given in the location stays out of the message.
+    QTest::newRow("server that is not there") << "postgresql://jan:Tajne-Heslo@/katalog?host=/neni/slozka"
+                                              << "'postgresql://jan@/katalog?host=/neni/slozka'";
 }
 
 void tst_CatalogImporter::refusesDestinations() {
@@ -214,7 +282,31 @@ void tst_CatalogImporter::refusesDestinations() {
     QString error;
     QVERIFY(!CatalogImporter::Import(source_, path, report, error));
     QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(!error.contains(QStringLiteral("Tajne-Heslo")));
     QCOMPARE(Content(existing), QByteArray("dosavadní obsah"));
+}
+
+// A database that was there (made by the server's administrator for a user
+// who may not make one) is filled; a failed import takes out what it put in
+// and leaves the database itself, empty.
+void tst_CatalogImporter::existingServerDatabaseIsLeftEmpty() {
+    if (!TestServer::IsActive())
+        QSKIP("needs the test server");
+    TestServer::Create(destination_);
+    MemorySource failing = source_;
+    failing.FailingTable = QStringLiteral("HISTORIE");
+    failing.FailAfter = 2;
+    CatalogImporter::Report report;
+    QString error;
+    QVERIFY(!CatalogImporter::Import(failing, destination_, report, error));
+    QVERIFY2(error.contains(QStringLiteral("řádek tabulky 'HISTORIE' nelze přečíst")), qPrintable(error));
+    QVERIFY(Exists(destination_));
+    QCOMPARE(ServerTables(destination_), QStringList());
+
+    QVERIFY2(CatalogImporter::Import(source_, destination_, report, error), qPrintable(error));
+    const MemorySource imported = Imported();
+    for (auto table = shape_.Tables.cbegin(); table != shape_.Tables.cend(); ++table)
+        QVERIFY2(imported.Tables[table.key()].Rows == table->Rows, qPrintable(table.key()));
 }
 
 QTEST_MAIN(tst_CatalogImporter)

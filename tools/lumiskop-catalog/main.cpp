@@ -37,7 +37,7 @@ QString Usage() {
                "  lumiskop-catalog create SOUBOR|postgresql://... [--guarantor TEXT] [--min-id N] "
                "[--max-id N] [--demo]\n"
                "  lumiskop-catalog prepare-demo\n"
-               "  lumiskop-catalog import STARY.mdb NOVY.lumiskop [--password TEXT]\n"
+               "  lumiskop-catalog import STARY.mdb NOVY.lumiskop|postgresql://... [--password TEXT]\n"
                "\n"
                "create        vytvoří nový katalog (existující soubor nepřepíše); na serveru PostgreSQL\n"
                "              založí databázi, nebo naplní existující prázdnou (heslo z PGPASSWORD\n"
@@ -49,6 +49,8 @@ QString Usage() {
                "prepare-demo  vytvoří ukázkový katalog %4, pokud ještě není,\n"
                "              a při prvním spuštění na něj nasměruje nastavení programu\n"
                "import        převede starý katalog z databáze MS Access (Jet 4) do nového katalogu\n"
+               "              (na serveru PostgreSQL jako create; heslo serveru z PGPASSWORD nebo "
+               "~/.pgpass)\n"
                "  --password TEXT   heslo databáze MS Access; '-' je přečte ze standardního vstupu\n")
         .arg(CatalogCreator::DefaultGuarantee)
         .arg(CatalogCreator::DefaultMinID)
@@ -117,10 +119,7 @@ int Create(const QStringList& args) {
         if (!CatalogCreator::CreateOnServer(path, QString(), options, error)) {
             return Failure(error);
         }
-        try {
-            path = ServerLocation::Parse(path).ToString();
-        } catch (const DbError&) {
-        }
+        path = ServerLocation::Shown(path);
     } else if (!CatalogCreator::Create(path, options, error)) {
         return Failure(error);
     }
@@ -193,7 +192,8 @@ int Import(const QStringList& args) {
     if (progress)
         Err() << "\r\x1b[K";
     Err().flush();
-    Out() << CatalogImporter::ReportText(report) << "\nKatalog převeden: " << paths[1] << '\n';
+    Out() << CatalogImporter::ReportText(report) << "\nKatalog převeden: " << ServerLocation::Shown(paths[1])
+          << '\n';
     return ExitOk;
 }
 
