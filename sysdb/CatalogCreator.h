@@ -1,17 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <functional>
 #include <limits>
-#include <optional>
+#include <utility>
+#include <vector>
 
 class QSqlDatabase;
 
-// Creates new catalogue files: the tables, the standard code lists, the
-// catalogue's properties and the administrator, optionally a handful of sample
-// records. Used by lumiskop-catalog and by the tests; the program itself never
-// creates a catalogue.
+// Creates new catalogues: the tables, the standard code lists, the
+// catalogue's properties and the administrator, and whatever content the
+// caller adds (lumiskop-catalog adds its sample users and records). Used by
+// lumiskop-catalog and by the tests; the program itself never creates a
+// catalogue.
 class CatalogCreator {
 public:
     // What the program checks when it opens a catalogue.
@@ -20,19 +23,31 @@ public:
     static inline const QString AdminName = QStringLiteral("Admin");
 
     static inline const QString DefaultGuarantee = QStringLiteral("LUMISKOP");
-    static inline const QString DemoGuarantee = QStringLiteral("LUMISKOP-DEMO");
-    static inline const QString DemoFileName = QStringLiteral("demo.lumiskop");
     static constexpr qint32 DefaultMinID = 1;
     static constexpr qint32 DefaultMaxID = std::numeric_limits<qint32>::max();
     // Guarantor codes are stamped into records and history rows of that width.
     static constexpr qsizetype MaxGuaranteeLength = 50;
 
+    struct Options;
+    // Writes content of the caller's into a catalogue being made (after the
+    // code lists and the administrator, before the properties) and returns the
+    // last record identifier it used (MinID - 1 for none). It fails with Stop.
+    using Content = std::function<qint32(const QSqlDatabase& db, const Options& options, qint32 adminID)>;
+
     struct Options {
         QString Guarantee = DefaultGuarantee;
         qint32 MinID = DefaultMinID;
         qint32 MaxID = DefaultMaxID;
-        bool Demo = false;
+        CatalogCreator::Content Content;
+        qint64 RecordsNeeded = 0; // identifiers the content takes from the range
     };
+
+    // For content writers: adds a row (values bound), adds a user without a
+    // password and returns its identifier, stops the creation with a message.
+    static void Insert(const QSqlDatabase& db, const QString& table,
+                       const std::vector<std::pair<QString, QVariant>>& values);
+    static qint32 InsertUser(const QSqlDatabase& db, const QString& name);
+    [[noreturn]] static void Stop(const QString& text);
 
     // Why the options cannot make a catalogue, or an empty text when they can.
     static QString CheckOptions(const Options& options);
@@ -61,19 +76,6 @@ public:
     // in the database that was there.
     static bool RemoveFromServer(const QString& location, const QString& password, bool madeDatabase,
                                  QString& error);
-
-    // The per-user demo catalogue that ./run.sh prepares.
-    static QString DemoCatalogPath();
-
-    struct DemoPreparation {
-        QString Path;
-        bool CatalogCreated = false;  // false: a demo catalogue was there already
-        bool SettingsWritten = false; // false: the user's settings already name a database
-    };
-
-    // Creates the demo catalogue when there is none and, on a first run (no
-    // "Database" section in the settings yet), points the settings at it.
-    static std::optional<DemoPreparation> PrepareDemo(QString& error);
 
 private:
     static bool CreateServerCatalog(const QString& location, const QString& password,

@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/ServerLocation.h"
 #include "support/TestServer.h"
+#include "tools/lumiskop-catalog/DemoCatalog.h"
 
 TestCatalog::TestCatalog(const CatalogCreator::Options& options) : options_(options) {
     if (!dir_.isValid()) {
@@ -28,9 +29,7 @@ bool TestCatalog::OnServer() const {
 }
 
 CatalogCreator::Options TestCatalog::DemoOptions() {
-    CatalogCreator::Options options;
-    options.Demo = true;
-    return options;
+    return DemoCatalog::WithSamples();
 }
 
 QString TestCatalog::ConnectionString() const {

@@ -2,6 +2,7 @@
 #include "app/StringTable.h"
 #include "support/TestCatalog.h"
 #include "sysdb/CatalogCreator.h"
+#include "tools/lumiskop-catalog/DemoCatalog.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -239,7 +240,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.lumiskop"));
         QString error;
-        QVERIFY(!CatalogCreator::Create(path, {guarantee, minID, maxID, demo}, error));
+        CatalogCreator::Options options{guarantee, minID, maxID, {}, 0};
+        if (demo)
+            options = DemoCatalog::WithSamples(options);
+        QVERIFY(!CatalogCreator::Create(path, options, error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
@@ -427,11 +431,11 @@ private slots:
     void prepareDemoCreatesOnceAndRespectsChosenSettings() {
         const auto store = SettingsStore::Open();
         QVERIFY2(store->fileName().startsWith(home_.path()), "the settings store would not be a test store");
-        QVERIFY(CatalogCreator::DemoCatalogPath().startsWith(home_.path()));
+        QVERIFY(DemoCatalog::Path().startsWith(home_.path()));
         QVERIFY(!SettingsStore::HasSection(SettingsStore::DatabaseSection));
 
         QString error;
-        auto first = CatalogCreator::PrepareDemo(error);
+        auto first = DemoCatalog::Prepare(error);
         QVERIFY2(first.has_value(), qPrintable(error));
         QVERIFY(first->CatalogCreated);
         QVERIFY(first->SettingsWritten);
@@ -444,7 +448,7 @@ private slots:
             const auto chosen = SettingsStore::Open();
             chosen->setValue(QStringLiteral("Database/DatabaseFile"), QStringLiteral("/elsewhere.lumiskop"));
         }
-        auto second = CatalogCreator::PrepareDemo(error);
+        auto second = DemoCatalog::Prepare(error);
         QVERIFY2(second.has_value(), qPrintable(error));
         QVERIFY(!second->CatalogCreated);
         QVERIFY(!second->SettingsWritten);

@@ -1,6 +1,7 @@
 // lumiskop-catalog: creates new catalogue files, prepares the demo catalogue
 // that ./run.sh opens on a first run and converts old Access catalogues.
 
+#include "DemoCatalog.h"
 #include "db/DbError.h"
 #include "db/ServerLocation.h"
 #include "jet/JetFile.h"
@@ -55,7 +56,7 @@ QString Usage() {
         .arg(CatalogCreator::DefaultGuarantee)
         .arg(CatalogCreator::DefaultMinID)
         .arg(CatalogCreator::DefaultMaxID)
-        .arg(CatalogCreator::DemoCatalogPath());
+        .arg(DemoCatalog::Path());
 }
 
 int UsageError(const QString& message) {
@@ -97,7 +98,7 @@ int Create(const QStringList& args) {
                 return UsageError(QStringLiteral("Hodnota --max-id '%1' není celé číslo.").arg(args[i]));
             }
         } else if (arg == u"--demo") {
-            options.Demo = true;
+            options = DemoCatalog::WithSamples(options);
         } else if (arg.startsWith(u'-') && arg.size() > 1) {
             return UsageError(QStringLiteral("Neznámá volba '%1'.").arg(arg));
         } else if (path.isEmpty()) {
@@ -132,7 +133,7 @@ int PrepareDemo(const QStringList& args) {
         return UsageError(QStringLiteral("prepare-demo nemá žádné argumenty."));
     }
     QString error;
-    const auto prepared = CatalogCreator::PrepareDemo(error);
+    const auto prepared = DemoCatalog::Prepare(error);
     if (!prepared) {
         return Failure(error);
     }
