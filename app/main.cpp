@@ -1,3 +1,4 @@
+#include "app/CachingStyle.h"
 #include "app/Logo.h"
 #include "app/mMain.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     // menu entry (lumiskop.desktop) by this name for its windows.
     QApplication::setWindowIcon(Logo::Icon());
     QGuiApplication::setDesktopFileName(QStringLiteral("lumiskop"));
+    CachingStyle::Install();
 
     // Qt's own Czech texts, so that standard buttons read "Ano", "Ne", "Storno".
     QTranslator qtTranslator;

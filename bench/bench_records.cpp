@@ -6,6 +6,7 @@
 #include "SqliteBaseline.h"
 
 #include "app/CApplication.h"
+#include "app/CachingStyle.h"
 #include "app/DialogHost.h"
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    CachingStyle::Install(); // as the program does
     const QStringList args = application.arguments();
     CatalogGenerator::Options generatorOptions;
     int runs = 15;

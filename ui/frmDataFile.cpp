@@ -103,10 +103,13 @@ frmDataFile::frmDataFile(QWidget* parent) : RecordEditorWindow(parent) {
     tabBar->setExpanding(false);
     tabBar->setUsesScrollButtons(true);
     tabBar->setAccessibleName(QStringLiteral("Oddíly záznamu"));
-    for (const Tab& tab : DesignTabs) {
-        const int index = tabBar->addTab(QString::fromUtf8(tab.Caption));
-        tabBar->setTabData(index, QString::fromLatin1(tab.Key));
-    }
+    // The captions go in after all tabs exist: a tab bar lays out all its tabs
+    // again for each tab added, but only marks its layout as due when a caption
+    // changes.
+    for (const Tab& tab : DesignTabs)
+        tabBar->setTabData(tabBar->addTab(QString()), QString::fromLatin1(tab.Key));
+    for (int index = 0; index < tabBar->count(); ++index)
+        tabBar->setTabText(index, QString::fromUtf8(DesignTabs[index].Caption));
 
     fButton = new QWidget(client);
     fButton->setObjectName(QStringLiteral("fButton"));
@@ -211,8 +214,9 @@ void frmDataFile::PreparePages() {
         if (fourthIsRefSys)
             tabBar->removeTab(3);
     } else if (!fourthIsRefSys) {
-        const int index = tabBar->addTab(QStringLiteral("Referenční &systémy"));
+        const int index = tabBar->addTab(QString());
         tabBar->setTabData(index, RefSysKey);
+        tabBar->setTabText(index, QStringLiteral("Referenční &systémy"));
     }
 }
 
