@@ -18,6 +18,7 @@
 #include "ui/frmDataFile.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -207,6 +208,9 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 1); // no new-link line
         QVERIFY(!(grid->model()->flags(grid->model()->index(0, 0)) & Qt::ItemIsEditable));
         QVERIFY(!grid->Links()->DeleteLink(0));
+        std::unique_ptr<QMenu> menu(grid->MakeContextMenu(0));
+        for (QAction* action : menu->actions())
+            QVERIFY(!action->isEnabled());
         QCOMPARE(ButtonStates(window), QStringLiteral("0001"));
         QCOMPARE(window->windowTitle(),
                  QStringLiteral(
@@ -312,6 +316,76 @@ private slots:
         QCOMPARE(maxX->text(), QString());
         QVERIFY(term->isChecked());
         QCOMPARE(window->moDF()->State(), qint32(CDataFile::Loaded));
+    }
+
+    void linkGridByKeyboardAndMenu() {
+        const qint32 id = catalog->AddRecord(QStringLiteral("S odkazem"), QStringLiteral("novak"));
+        catalog->Exec(QStringLiteral("INSERT INTO ODKAZ (ODKAZ_URL, ODKAZ_TXT, ID, ODKAZ_TYP) VALUES "
+                                     "('https://example.org', 'Ukázka', ?, 3)"),
+                      {id});
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        frmDataFile* window = Open(id);
+        QVERIFY(window);
+        window->SelectTab(QStringLiteral("POPIS"));
+        LinkGrid* grid = Find<LinkGrid>(window, "TabPopisPL", "UKAZKA");
+        QCOMPARE(grid->model()->rowCount(), 2); // the link and the new-link line
+        QApplication::setActiveWindow(window);
+        grid->setFocus();
+        QTRY_VERIFY(grid->hasFocus());
+
+        // Tab goes from cell to cell and, after the last, on to the next field;
+        // Shift+Tab before the first cell goes back out as well.
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        const QList<QPoint> cells = {{1, 0}, {0, 1}, {1, 1}};
+        for (const QPoint& cell : cells) {
+            QTest::keyClick(grid, Qt::Key_Tab);
+            QCOMPARE(grid->currentIndex(), grid->model()->index(cell.y(), cell.x()));
+        }
+        QTest::keyClick(grid, Qt::Key_Tab);
+        QVERIFY(!grid->hasFocus());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClick(grid, Qt::Key_Backtab);
+        QVERIFY(!grid->hasFocus());
+
+        // The context menu: on a link every action, off the links only adding.
+        const auto enabled = [](QMenu* menu) {
+            QString states;
+            for (QAction* action : menu->actions())
+                states += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            return states;
+        };
+        std::unique_ptr<QMenu> onLink(grid->MakeContextMenu(0));
+        QCOMPARE(enabled(onLink.get()), QStringLiteral("111"));
+        onLink->actions().at(2)->trigger();
+        QCOMPARE(grid->Links()->LinkCount(), 0);
+        QCOMPARE(ButtonStates(window), QStringLiteral("0111"));
+        std::unique_ptr<QMenu> offLinks(grid->MakeContextMenu(-1));
+        QCOMPARE(enabled(offLinks.get()), QStringLiteral("100"));
+        offLinks->actions().at(0)->trigger();
+        QVERIFY(grid->Links()->IsNewLine(grid->currentIndex().row()));
+        QTRY_VERIFY(grid->viewport()->findChild<QLineEdit*>() != nullptr);
+    }
+
+    void closedWindowOpensAgain() {
+        const qint32 id = catalog->AddRecord(QStringLiteral("Znovu otevřený"), QStringLiteral("novak"));
+        QVERIFY(catalog->LogIn(QStringLiteral("novak")));
+        QPointer<frmDataFile> first = Open(id);
+        QVERIFY(first);
+        host->Clear();
+        first->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(first.isNull());
+        QVERIFY(host->Messages().isEmpty()); // nothing changed, nothing asked
+        frmDataFile* second = Open(id);
+        QVERIFY(second && second->IsShowing());
+        QCOMPARE(Find<BoundLineEdit>(second, "TabIdentifikace", "txtNAZEV")->text(),
+                 QStringLiteral("Znovu otevřený"));
+        Type(Find<BoundLineEdit>(second, "TabIdentifikace", "txtNAZEV"), QStringLiteral(" 2"));
+        second->cmdUpdate->click();
+        QCOMPARE(catalog->Scalar(QStringLiteral("SELECT NAZEV FROM OBJECT_STANDARD WHERE ID = ?"), {id})
+                     .toString(),
+                 QStringLiteral("Znovu otevřený 2"));
     }
 
     void failedSaveKeepsTheWindowAsItWas() {
