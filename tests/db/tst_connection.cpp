@@ -1,6 +1,8 @@
 #include "db/Connection.h"
 #include "db/SqliteEngine.h"
+#include "support/ScratchCatalogue.h"
 #include "support/SqliteScratchFile.h"
+#include "support/TestServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,6 +64,8 @@ private slots:
     }
 
     void connectionStringParts() {
+        if (TestServer::IsActive())
+            QSKIP("Connection strings of files only.");
         QFETCH(QString, password);
         QFETCH(QString, dataSource);
         QFETCH(QString, connectionString);
@@ -81,6 +85,8 @@ private slots:
     }
 
     void foreignFilesAreRefusedAndLeftUntouched() {
+        if (TestServer::IsActive())
+            QSKIP("Files only.");
         QFETCH(int, number);
         QFETCH(QString, kind);
         QTemporaryDir dir;
@@ -114,8 +120,8 @@ private slots:
     }
 
     void openExecuteClose() {
-        SqliteScratchFile file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAZEV TEXT)"),
-                                QStringLiteral("INSERT INTO T (NAZEV) VALUES ('a'), ('b'), ('c')")});
+        ScratchCatalogue file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAZEV TEXT)"),
+                               QStringLiteral("INSERT INTO T (NAZEV) VALUES ('a'), ('b'), ('c')")});
         QVERIFY2(file.IsValid(), qPrintable(file.ErrorText()));
         Connection connection;
         connection.setConnectionString(file.ConnectionString());
@@ -148,7 +154,7 @@ private slots:
     }
 
     void connectionsHaveTheirOwnNamesAndWaitForEachOther() {
-        SqliteScratchFile file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)")});
+        ScratchCatalogue file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)")});
         const QStringList namesBefore = QSqlDatabase::connectionNames();
         {
             Connection first;
@@ -156,9 +162,15 @@ private slots:
             first.Open(file.ConnectionString());
             second.Open(file.ConnectionString());
             QCOMPARE(QSqlDatabase::connectionNames().size(), namesBefore.size() + 2);
+            // Each waits for the other's lock for a while before it reports one.
             QSqlQuery timeout(first.Database());
-            QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
-            QVERIFY(timeout.value(0).toInt() >= 3000);
+            if (file.OnServer()) {
+                QVERIFY(timeout.exec(QStringLiteral("SHOW lock_timeout")) && timeout.next());
+                QCOMPARE(timeout.value(0).toString(), QStringLiteral("10s"));
+            } else {
+                QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
+                QVERIFY(timeout.value(0).toInt() >= 3000);
+            }
         }
         QCOMPARE(QSqlDatabase::connectionNames(), namesBefore);
     }
@@ -218,6 +230,8 @@ private slots:
     }
 
     void likeFoldsCaseOfEveryLetter() {
+        if (TestServer::IsActive())
+            QSKIP("The file engine's own LIKE; the server's is tested with its engine.");
         QFETCH(QString, text);
         QFETCH(QString, pattern);
         QFETCH(QString, escape);
@@ -237,6 +251,8 @@ private slots:
     }
 
     void likeRefusesLongEscape() {
+        if (TestServer::IsActive())
+            QSKIP("The file engine's own LIKE; the server's is tested with its engine.");
         SqliteScratchFile file({QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY)")});
         Connection connection;
         connection.Open(file.ConnectionString());

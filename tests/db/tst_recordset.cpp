@@ -1,7 +1,8 @@
 #include "db/Connection.h"
+#include "db/PostgresEngine.h"
 #include "db/Recordset.h"
 #include "db/SqliteEngine.h"
-#include "support/SqliteScratchFile.h"
+#include "support/ScratchCatalogue.h"
 
 #include <QScopeGuard>
 
@@ -42,7 +43,7 @@ const QString Links =
 
 // A catalogue with a few rows and a connection on it.
 struct Fixture {
-    SqliteScratchFile File{Schema};
+    ScratchCatalogue File{Schema};
     Connection Db;
     Fixture() { Db.Open(File.ConnectionString()); }
 };
@@ -119,8 +120,11 @@ private slots:
         QCOMPARE(rs.EditMode(), adEditNone);
         QCOMPARE(f.File.Run(QStringLiteral("SELECT NAZEV FROM OBJECT_STANDARD ORDER BY ID")),
                  QStringLiteral("Vodstvo ČR|Silnice"));
-        QCOMPARE(f.File.Run(QStringLiteral("SELECT typeof(K_TYP_DS) || K_TYP_DS FROM DS ORDER BY ID")),
-                 QStringLiteral("integer2|integer2"));
+        // (A server column holds its declared type whatever is written; a file's
+        // column takes the value's type.)
+        if (!f.File.OnServer())
+            QCOMPARE(f.File.Run(QStringLiteral("SELECT typeof(K_TYP_DS) || K_TYP_DS FROM DS ORDER BY ID")),
+                     QStringLiteral("integer2|integer2"));
     }
 
     void joinedFieldsKeepTheirTables() {
@@ -128,8 +132,11 @@ private slots:
         Recordset rs;
         rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
         QCOMPARE(rs.Fields().Count(), 7);
-        QCOMPARE(rs.Fields().Item(0).Name(), QStringLiteral("ID"));
-        QCOMPARE(rs.Fields().Item(4).Name(), QStringLiteral("ID"));
+        // Fields of a star are named as the catalogue keeps the columns: the
+        // server keeps unquoted names in lower case.
+        const QString id = f.File.OnServer() ? QStringLiteral("id") : QStringLiteral("ID");
+        QCOMPARE(rs.Fields().Item(0).Name(), id);
+        QCOMPARE(rs.Fields().Item(4).Name(), id);
         QCOMPARE(rs.Value(QStringLiteral("id")), QVariant(5));
         QVERIFY(rs.setValue(QStringLiteral("DS.ID"), 9));
         QCOMPARE(rs.Value(4), QVariant(9));
@@ -210,6 +217,9 @@ private slots:
         QFETCH(QString, textField);
         QFETCH(QString, check);
         Fixture f;
+        if (keyField.isEmpty() && f.File.OnServer())
+            QSKIP("A server table without a key cannot be written through a record set (the catalogue's "
+                  "tables all have one); a file's table is addressed by its row number.");
         Recordset rs;
         rs.Open(sql, &f.Db, adOpenStatic, adLockOptimistic);
         rs.AddNew({textField}, {QStringLiteral("první")});
@@ -429,7 +439,7 @@ private slots:
         connect(
             &rs, &Recordset::WillChangeField, &rs,
             [](const QString& name, const QVariant&, bool& cancel) {
-                cancel = name == QLatin1String("Password");
+                cancel = name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
             },
             Qt::DirectConnection);
         QVERIFY(!rs.setValue(QStringLiteral("Password"), QStringLiteral("x")));
@@ -600,11 +610,18 @@ private slots:
         rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
         rs.setValue(field, value);
         rs.Update();
-        QCOMPARE(
-            f.File.Run(QStringLiteral("SELECT typeof(%1) || ':' || ifnull(%1, 'NULL') FROM OBJECT_STANDARD "
-                                      "JOIN DS USING (ID) WHERE ID = 5")
-                           .arg(field)),
-            stored);
+        // A file's column takes the value's type; a server column has its own,
+        // so there only the value is compared.
+        if (f.File.OnServer())
+            QCOMPARE(f.File.Run(QStringLiteral("SELECT quote(%1) FROM OBJECT_STANDARD JOIN DS USING (ID) "
+                                               "WHERE ID = 5")
+                                    .arg(field)),
+                     stored.section(QLatin1Char(':'), 1));
+        else
+            QCOMPARE(f.File.Run(QStringLiteral("SELECT typeof(%1) || ':' || ifnull(%1, 'NULL') FROM "
+                                               "OBJECT_STANDARD JOIN DS USING (ID) WHERE ID = 5")
+                                    .arg(field)),
+                     stored);
         rs.Requery();
         const QVariant readBack = rs.Value(field);
         QCOMPARE(readBack.isNull(), read.isNull());
@@ -687,12 +704,22 @@ private slots:
     // it never turns into a quietly read-only set.
     void lockedCatalogueFailsTheReadAndSaysWhy() {
         SqliteEngine::SetBusyTimeout(50);
-        const auto restore =
-            qScopeGuard([] { SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs); });
+        PostgresEngine::SetLockTimeout(50);
+        const auto restore = qScopeGuard([] {
+            SqliteEngine::SetBusyTimeout(SqliteEngine::DefaultBusyTimeoutMs);
+            PostgresEngine::SetLockTimeout(PostgresEngine::DefaultLockTimeoutMs);
+        });
         Fixture f;
         Connection other;
         other.Open(f.File.ConnectionString());
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        // A server lets readers read past writers: there the other program
+        // takes the table for itself.
+        if (f.File.OnServer()) {
+            other.Execute(QStringLiteral("BEGIN"));
+            other.Execute(QStringLiteral("LOCK TABLE OBJECT_STANDARD IN ACCESS EXCLUSIVE MODE"));
+        } else {
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
         Recordset rs;
         try {
             rs.Open(JoinedStar, &f.Db, adOpenKeyset, adLockOptimistic);
