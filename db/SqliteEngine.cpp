@@ -2,6 +2,7 @@
 
 #include "db/DbEnums.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -84,6 +85,28 @@ sqlite3* RegisterLike(const QSqlDatabase& db) {
                                   .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     }
     return native;
+}
+
+// The collation CZECH: text compared as the program sorts it in memory (Czech
+// rules, letter case aside), so that an ORDER BY of the catalogue gives the
+// order the user knows.
+const char* const TextCollation = "CZECH";
+
+int CompareText(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    return static_cast<const QCollator*>(collator)->compare(
+        QStringView(static_cast<const char16_t*>(a), lengthA / 2),
+        QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+}
+
+void RegisterCollation(sqlite3* native) {
+    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    const int rc =
+        sqlite3_create_collation_v2(native, TextCollation, SQLITE_UTF16_ALIGNED, collator, &CompareText,
+                                    [](void* p) { delete static_cast<QCollator*>(p); });
+    if (rc != SQLITE_OK)
+        throw DbError(rc, QStringLiteral("Řazení textu se nepodařilo zaregistrovat: %1")
+                              .arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 qint32 DeclaredLength(const QString& declaredType) {
@@ -387,6 +410,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
                             QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
         probe.finish();
         native_ = RegisterLike(db);
+        RegisterCollation(native_);
         readOnly_ = !writable || sqlite3_db_readonly(native_, "main") == 1;
         return db;
     } catch (const DbError&) {
@@ -432,6 +456,10 @@ bool SqliteEngine::IsWritableTable(const QSqlDatabase& db, const QString& table)
         throw ErrorFrom(query.lastError(),
                         QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
     return query.next() && query.value(0).toString() == QLatin1String("table");
+}
+
+QString SqliteEngine::TextOrder(const QString& expression) const {
+    return SqlEngine::TextOrder(expression) + QStringLiteral(" COLLATE ") + QLatin1String(TextCollation);
 }
 
 QString SqliteEngine::RowIdColumn() const {
