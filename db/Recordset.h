@@ -16,9 +16,9 @@ class SqlEngine;
 // The rows of a query (or of an in-memory list) with a cursor over them, and
 // the way every part of the program reads and writes the catalogue.
 //
-// Reading. Open runs the statement and reads all its rows at once, so no
-// statement stays open on the catalogue and every cursor type can move both
-// ways; the cursor type is kept only for the caller. Fields are reached by
+// Reading. Open runs the statement and reads all its rows at once (a paged set
+// a page at a time, below), so no statement stays open on the catalogue and
+// every cursor type can move both ways; the cursor type is kept only for the caller. Fields are reached by
 // position or by name (case-insensitive; the first field of that name wins,
 // "Table.Column" reaches a field by its base table or alias, e.g. "DS.ID").
 //
