@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -92,10 +93,58 @@ sqlite3* RegisterLike(const QSqlDatabase& db) {
 // order the user knows.
 const char* const TextCollation = "CZECH";
 
+bool IsPlain(QChar letter) {
+    const char16_t c = letter.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
+}
+
+char16_t FoldedPlain(QChar letter) {
+    const char16_t c = letter.unicode();
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Sorting a long result compares every row at least once, and most
+// comparisons are decided by plain letters: where the texts first differ in
+// two ASCII letters, digits or spaces after a common run of such characters,
+// that difference decides, as it does for the collator (space before digits
+// before letters, letter case aside). "ch" is a letter of its own after "h",
+// so a difference next to a "c" or an "h" goes to the collator, like every
+// other text. Returns false when it cannot tell.
+bool ComparePlain(QStringView a, QStringView b, int& order) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (!IsPlain(a[i]) || !IsPlain(b[i]))
+            return false;
+        const char16_t x = FoldedPlain(a[i]);
+        const char16_t y = FoldedPlain(b[i]);
+        if (x == y)
+            continue;
+        const auto nearCh = [](char16_t c) { return c == u'c' || c == u'h'; };
+        if (nearCh(x) || nearCh(y) || (i > 0 && FoldedPlain(a[i - 1]) == u'c'))
+            return false;
+        order = x < y ? -1 : 1;
+        return true;
+    }
+    if (a.size() == b.size()) {
+        order = 0;
+        return true;
+    }
+    // One is the start of the other: the longer is greater when what follows
+    // is plain (anything else may weigh nothing).
+    const QStringView longer = a.size() > b.size() ? a : b;
+    if (!IsPlain(longer[common]) || (common > 0 && FoldedPlain(longer[common - 1]) == u'c'))
+        return false;
+    order = a.size() > b.size() ? 1 : -1;
+    return true;
+}
+
 int CompareText(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
-    return static_cast<const QCollator*>(collator)->compare(
-        QStringView(static_cast<const char16_t*>(a), lengthA / 2),
-        QStringView(static_cast<const char16_t*>(b), lengthB / 2));
+    const QStringView x(static_cast<const char16_t*>(a), lengthA / 2);
+    const QStringView y(static_cast<const char16_t*>(b), lengthB / 2);
+    int order = 0;
+    if (ComparePlain(x, y, order))
+        return order;
+    return static_cast<const QCollator*>(collator)->compare(x, y);
 }
 
 void RegisterCollation(sqlite3* native) {

@@ -3,6 +3,7 @@
 #include "db/SqliteEngine.h"
 #include "support/SqliteScratchFile.h"
 
+#include <QCollator>
 #include <QScopeGuard>
 
 #include <QtTest>
@@ -806,6 +807,35 @@ private slots:
         QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"ŽOFIE", "Šárka", "Petr", "Admin"}));
         rs.setSort(QStringLiteral("UserID DESC"));
         QCOMPARE(Column(rs, QStringLiteral("UserID")), QStringList({"9", "3", "2", "1"}));
+    }
+
+    // The catalogue orders text as the program sorts it in memory, also where
+    // it decides by plain letters on its own.
+    void catalogueOrdersTextAsTheCollator_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        const char* const pairs[][2] = {
+            {"Alfa", "beta"}, {"abc", "ABC"}, {"a 2", "a 10"}, {"hora", "Chata"}, {"cx", "ch"},
+            {"c", "ch"},      {"ch", "ci"},   {"abc", "abc "}, {"Čáp", "Cap"},    {"Dům", "čáp"},
+            {"e", "é"},       {"ab", "a-b"},  {"", "a"},       {"Ž", "z"},        {"chata a", "chata B"},
+            {"a1", "a 1"},    {"rak", "řak"}, {"sab", "šaa"},  {"acha", "acia"},  {"Ab", "AB "},
+        };
+        for (const auto& [a, b] : pairs)
+            QTest::addRow("%s | %s", a, b) << QString::fromUtf8(a) << QString::fromUtf8(b);
+    }
+
+    void catalogueOrdersTextAsTheCollator() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        Fixture f;
+        QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto sign = [](int n) { return n < 0 ? -1 : n > 0 ? 1 : 0; };
+        const QString order = f.Db.Engine().TextOrder(QStringLiteral("?"));
+        const QString sql =
+            QStringLiteral("SELECT CASE WHEN %1 = ? THEN 0 WHEN %1 < ? THEN -1 ELSE 1 END").arg(order);
+        for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)})
+            QCOMPARE(f.Db.ExecuteScalar(sql, {x, y, x, y}).toInt(), sign(collator.compare(x, y)));
     }
 
     void pagedSetRefuses_data() {
