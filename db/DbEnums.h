@@ -29,8 +29,9 @@ enum DataTypeEnum : qint32 {
     adLongVarBinary = 205,
 };
 
-// Cursor types. The layer reads every row when a set opens, so all of them can
-// move both ways; the type is kept for the caller and for a future server engine.
+// Cursor types. The layer reads every row when a set opens (a paged set the rows
+// it has come to), so all of them can move both ways; the type is kept for the
+// caller.
 enum CursorTypeEnum : qint32 {
     adOpenForwardOnly = 0,
     adOpenKeyset = 1,

@@ -94,6 +94,12 @@ QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& 
                     readOnly.value(0).toString() == QLatin1String("on");
         Exec(db, QStringLiteral("SET client_encoding = 'UTF8'"),
              QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
+        // Czech order where the server has it (a server built with ICU);
+        // else letter case aside at least.
+        QSqlQuery collation(db);
+        czechCollation_ = collation.exec(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = "
+                                                        "'cs-CZ-x-icu'")) &&
+                          collation.next();
         return db;
     } catch (const DbError&) {
         ForgetDatabase(connectionName);
@@ -192,6 +198,12 @@ QString PostgresEngine::QuoteName(const QString& name) const {
 
 QString PostgresEngine::NullSafeEquals(const QString& quotedColumn) const {
     return quotedColumn + QLatin1String(" IS NOT DISTINCT FROM ?");
+}
+
+QString PostgresEngine::TextOrder(const QString& expression) const {
+    const QString text = SqlEngine::TextOrder(expression);
+    return czechCollation_ ? text + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"")
+                           : QStringLiteral("lower(%1)").arg(text);
 }
 
 QString PostgresEngine::Adapted(const QString& sql) const {

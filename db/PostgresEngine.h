@@ -38,6 +38,7 @@ public:
     TableColumn TypeOf(const QString& declaredType) const override;
     QString QuoteName(const QString& name) const override;
     QString NullSafeEquals(const QString& quotedColumn) const override;
+    QString TextOrder(const QString& expression) const override;
     bool InsertReturnsKeys() const override { return true; }
     QString Adapted(const QString& sql) const override;
     QVariant FromDriver(const QVariant& value) const override;
@@ -59,6 +60,7 @@ private:
 
     ServerLocation location_;
     bool readOnly_ = false;
+    bool czechCollation_ = false;
     mutable bool inTransaction_ = false;
     // Row writes that began a transaction of their own (outside one of the caller).
     mutable int ownRowTransactions_ = 0;

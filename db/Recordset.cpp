@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace {
 bool IsDateType(qint32 type) {
     return type == adDate || type == adDBDate || type == adDBTimeStamp;
 }
+
+bool IsTextType(qint32 type) {
+    return type == adVarWChar || type == adLongVarWChar;
+}
+
+// A paged set's pages grow up to this many times its first one: few
+// statements for a long read, a short first one for the first screen.
+constexpr int MaxPageGrowthShift = 5;
 
 bool HasDirty(const Row& row) {
     return row.Dirty.count(true) > 0;
@@ -90,7 +99,13 @@ void Recordset::Open(const QString& Source, const QVariantList& Values, Connecti
         throw DbError(DbError::ConnectionClosed,
                       QStringLiteral("Sadu záznamů nelze otevřít: spojení s databází není otevřené."));
 
+    if (pageSize_ > 0 && LockType != adLockReadOnly)
+        throw DbError(DbError::NotAllowedInMode,
+                      QStringLiteral("Po stránkách lze číst jen sadu záznamů otevřenou jen pro čtení."));
+
     auto store = std::make_shared<RowStore>();
+    store->Pages.PageSize = pageSize_;
+    store->Pages.KeyField = pageKey_;
     store->Source = Source;
     store->BindValues = Values;
     store->LockType = LockType;
@@ -106,7 +121,7 @@ void Recordset::Open(const QString& Source, const QVariantList& Values, Connecti
     };
     adopt(plan);
     try {
-        store->Rows = Fetch(*store, *ActiveConnection);
+        store->Rows = ReadRows(*store, *ActiveConnection);
     } catch (const DbError& error) {
         // The key columns added by the layer can break a statement the
         // planner misread (a view has no row id); the rows are then read-only.
@@ -119,7 +134,7 @@ void Recordset::Open(const QString& Source, const QVariantList& Values, Connecti
         store->Tables.clear();
         for (FieldInfo& field : store->Fields)
             field.Table = -1;
-        store->Rows = Fetch(*store, *ActiveConnection);
+        store->Rows = ReadRows(*store, *ActiveConnection);
     }
 
     store_ = store;
@@ -149,9 +164,16 @@ void Recordset::Open() {
     GoTo(0);
 }
 
-QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection) {
+QList<RowPtr> Recordset::ReadRows(RowStore& store, Connection& connection) {
+    if (store.Pages.PageSize > 0)
+        return ReadPage(store, connection, false);
+    return Fetch(store, connection, store.RunSql, store.BindValues);
+}
+
+QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection, const QString& sql,
+                               const QVariantList& values) {
     RowCollector collector(store.NextId);
-    connection.Engine().Select(connection.Database(), store.RunSql, store.BindValues, collector);
+    connection.Engine().Select(connection.Database(), sql, values, collector);
     const QList<QueryColumn>& columns = collector.Columns();
     if (columns.size() != store.Fields.size()) {
         // Nothing known about the columns (or the planner misread them): the
@@ -175,6 +197,93 @@ QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection) {
     QList<RowPtr> rows = collector.TakeRows();
     ++store.Generation;
     return rows;
+}
+
+// The first page (next false) or the one after the last row read. The key
+// breaks ties of the sort field, so a page starts exactly after the row that
+// ended the one before, whatever other programs wrote meanwhile.
+QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool next) {
+    Paging& pages = store.Pages;
+    const qint32 size = pages.PageSize << std::min(next ? pages.PagesRead : 0, MaxPageGrowthShift);
+    QVariantList values = store.BindValues;
+    if (next) {
+        const Row& last = *store.Rows.last();
+        if (pages.SortField >= 0) {
+            // Null orders as empty text (TextOrder); never bound as a null string.
+            const QVariant& text = last.Values[pages.SortField];
+            const QVariant bound = text.isNull() ? QVariant(QStringLiteral("")) : text;
+            values << bound << bound;
+        }
+        values << last.Values[pages.KeyIndex];
+    }
+    values << size;
+    QList<RowPtr> rows = Fetch(store, connection, PageStatement(store, connection.Engine(), next), values);
+    if (pages.KeyIndex < 0) {
+        for (qint32 i = 0; i < store.VisibleCount && pages.KeyIndex < 0; ++i)
+            if (store.Fields[i].Name.compare(pages.KeyField, Qt::CaseInsensitive) == 0)
+                pages.KeyIndex = i;
+        if (pages.KeyIndex < 0)
+            throw DbError(DbError::NoSuchField,
+                          QStringLiteral("Pole '%1' v sadě záznamů není.").arg(pages.KeyField));
+    }
+    pages.PagesRead = next ? pages.PagesRead + 1 : 1;
+    pages.Complete = rows.size() < size;
+    return rows;
+}
+
+QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine, bool next) {
+    const Paging& pages = store.Pages;
+    const QString alias = QStringLiteral("paged.");
+    const QString direction = pages.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    const QString after = pages.Descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString key = alias + engine.QuoteName(pages.KeyField);
+    QString order = key + direction;
+    QString condition = key + after;
+    if (pages.SortField >= 0) {
+        // The column's name as the statement gave it, quoted: never outside text.
+        const QString text = engine.TextOrder(alias + engine.QuoteName(store.Fields[pages.SortField].Name));
+        order = text + direction + QStringLiteral(", ") + order;
+        condition = QStringLiteral("(%1%2 OR (%1 = ? AND %3))").arg(text, after, condition);
+    }
+    QString sql = QStringLiteral("SELECT * FROM (") + store.RunSql + QStringLiteral(") paged");
+    if (next)
+        sql += QStringLiteral(" WHERE ") + condition;
+    return sql + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?");
+}
+
+void Recordset::ReadUpTo(qsizetype index) const {
+    if (!IsPaged())
+        return;
+    RowStore& store = *store_;
+    while (!store.Pages.Complete && store.Rows.size() <= index) {
+        const QList<RowPtr> rows = ReadPage(store, WritingConnection(), !store.Rows.isEmpty());
+        store.Rows.append(rows);
+    }
+}
+
+void Recordset::setPaging(qint32 PageSize, const QString& KeyField) {
+    if (store_)
+        throw DbError(DbError::ObjectOpen,
+                      QStringLiteral("Čtení po stránkách lze nastavit jen u zavřené sady záznamů."));
+    pageSize_ = std::clamp<qint32>(PageSize, 0, 1 << 20);
+    pageKey_ = KeyField;
+}
+
+bool Recordset::HasMoreRows() const {
+    RequireOpen();
+    return IsPaged() && !store_->Pages.Complete;
+}
+
+qint32 Recordset::RowsRead() const {
+    RequireOpen();
+    return qint32(store_->Rows.size());
+}
+
+qint32 Recordset::ReadMore() {
+    RequireOpen();
+    const qsizetype before = store_->Rows.size();
+    ReadUpTo(before);
+    return qint32(store_->Rows.size() - before);
 }
 
 void Recordset::Close() {
@@ -214,7 +323,7 @@ void Recordset::Requery() {
         throw DbError(DbError::NotAllowedInContext,
                       QStringLiteral("Sadu záznamů v paměti nelze znovu načíst z databáze."));
     Connection& connection = WritingConnection();
-    QList<RowPtr> rows = Fetch(*store_, connection);
+    QList<RowPtr> rows = ReadRows(*store_, connection);
     DropEdit();
     beforeAddNew_.reset();
     store_->Rows = rows;
@@ -303,7 +412,12 @@ void Recordset::SyncView() const {
     switch (where_) {
     case Where::OnRow:
     case Where::OnDeleted: {
-        const qsizetype index = current_ ? view_.indexOf(current_) : -1;
+        // Rows mostly come and go after the current one: look there first.
+        qsizetype index = -1;
+        if (current_)
+            index = position_ >= 0 && position_ < view_.size() && view_[position_] == current_
+                        ? position_
+                        : view_.indexOf(current_);
         if (index >= 0) {
             position_ = index;
             where_ = Where::OnRow;
@@ -323,6 +437,8 @@ void Recordset::SyncView() const {
 }
 
 void Recordset::GoTo(qsizetype index) {
+    if (index >= 0)
+        ReadUpTo(index);
     SyncView();
     if (view_.isEmpty() || index >= view_.size()) {
         where_ = Where::Eof;
@@ -362,6 +478,8 @@ bool Recordset::IsBOF() const {
 
 qint32 Recordset::RecordCount() const {
     RequireOpen();
+    if (IsPaged() && !store_->Pages.Complete)
+        return -1; // not known before the last page
     SyncView();
     return qint32(view_.size());
 }
@@ -397,6 +515,7 @@ void Recordset::MoveFirst() {
 void Recordset::MoveLast() {
     RequireOpen();
     LeaveRow();
+    ReadUpTo(std::numeric_limits<qsizetype>::max());
     SyncView();
     GoTo(view_.isEmpty() ? 0 : view_.size() - 1);
 }
@@ -458,10 +577,13 @@ void Recordset::setBookmark(const QVariant& Bookmark) {
     throw DbError(DbError::NoCurrentRow, QStringLiteral("Záložka neodpovídá žádnému záznamu sady."));
 }
 
-void Recordset::setSort(const QString& Sort) {
-    RequireOpen();
+QString Recordset::Sort() const {
+    return IsPaged() ? store_->Pages.Sort : sort_;
+}
+
+QList<Recordset::SortKey> Recordset::ParseSort(const QString& sort) const {
     QList<SortKey> keys;
-    const QStringList parts = Sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts = sort.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         QString name = part.trimmed();
         bool descending = false;
@@ -479,10 +601,53 @@ void Recordset::setSort(const QString& Sort) {
             name = name.mid(1, name.size() - 2);
         keys.append(SortKey{FieldIndex(name), descending});
     }
+    return keys;
+}
+
+void Recordset::setSort(const QString& Sort) {
+    RequireOpen();
+    const QList<SortKey> keys = ParseSort(Sort);
+    if (IsPaged()) {
+        SortPaged(Sort.trimmed(), keys);
+        return;
+    }
     LeaveRow();
     sort_ = Sort.trimmed();
     sortKeys_ = keys;
     viewGeneration_ = 0;
+    GoTo(0);
+}
+
+void Recordset::SortPaged(const QString& sort, const QList<SortKey>& keys) {
+    Paging& pages = store_->Pages;
+    qint32 field = -1;
+    bool descending = false;
+    if (keys.size() > 1)
+        throw DbError(DbError::NotAllowedInContext,
+                      QStringLiteral("Sadu záznamů čtenou po stránkách lze řadit jen podle jednoho pole."));
+    if (!keys.isEmpty()) {
+        field = keys.front().Field == pages.KeyIndex ? -1 : keys.front().Field;
+        descending = keys.front().Descending;
+        if (field >= 0 && !IsTextType(store_->Fields[field].Type))
+            throw DbError(
+                DbError::NotAllowedInContext,
+                QStringLiteral("Sadu záznamů čtenou po stránkách lze řadit jen podle textového pole "
+                               "nebo podle klíče."));
+    }
+    if (sort != pages.Sort) {
+        const Paging before = pages;
+        pages.SortField = field;
+        pages.Descending = descending;
+        pages.Sort = sort;
+        try {
+            store_->Rows = ReadPage(*store_, WritingConnection(), false);
+        } catch (const DbError&) {
+            pages = before;
+            throw;
+        }
+        current_.reset();
+        where_ = Where::Bof;
+    }
     GoTo(0);
 }
 
@@ -497,7 +662,11 @@ bool Recordset::Find(const QString& Column, const QVariant& Value) {
     else if (where_ == Where::Eof)
         start = view_.size();
     const qint32 type = FieldAt(field).Type;
-    for (qsizetype i = start; i < view_.size(); ++i) {
+    for (qsizetype i = start;; ++i) {
+        ReadUpTo(i); // a paged set reads on as it searches
+        SyncView();
+        if (i >= view_.size())
+            break;
         if (FieldValue::Matches(FieldValue::ToRead(view_[i]->Values[field], type), Value)) {
             GoTo(i);
             return true;

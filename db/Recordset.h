@@ -11,15 +11,26 @@
 #include <memory>
 
 class Connection;
+class SqlEngine;
 
 // The rows of a query (or of an in-memory list) with a cursor over them, and
 // the way every part of the program reads and writes the catalogue.
 //
-// Reading. Open runs the statement and reads all its rows at once, so no
-// statement stays open on the catalogue and every cursor type can move both
-// ways; the cursor type is kept only for the caller. Fields are reached by
+// Reading. Open runs the statement and reads all its rows at once (a paged set
+// a page at a time, below), so no statement stays open on the catalogue and
+// every cursor type can move both ways; the cursor type is kept only for the caller. Fields are reached by
 // position or by name (case-insensitive; the first field of that name wins,
 // "Table.Column" reaches a field by its base table or alias, e.g. "DS.ID").
+//
+// Paged reading (setPaging before Open; read-only sets only) is for results
+// too long to read at once, such as a search over the whole catalogue. The set
+// reads a first page at Open and further pages as a cursor moves past the rows
+// read (or ReadMore asks), each page a statement of its own that continues
+// after the last row read, so nothing stays open on the catalogue between
+// pages and other programs can write meanwhile. The rows come ordered by the
+// key field (unique, never Null) or, when a sort is set, by that field and
+// then the key: Sort goes to the catalogue and reads the first page again.
+// RecordCount is -1 while rows remain unread; MoveLast reads them all.
 //
 // Writing. The layer knows each field's base table and column from the select
 // list, and selects each base table's key itself when the statement does not
@@ -93,8 +104,21 @@ public:
     // Reads the rows again (same statement, same sort) and goes to the first
     // row. Clones see the new rows. Not for in-memory sets (NotAllowedInContext).
     void Requery();
-    // A second cursor over the same rows, on the first row, with no sort.
+    // A second cursor over the same rows, on the first row, with no sort (a
+    // paged set's order belongs to its rows: a clone keeps it).
     std::unique_ptr<Recordset> Clone() const;
+
+    // Paged reading for the next Open (see the class comment): PageSize rows
+    // first, then pages growing to 32 times that; KeyField names a result
+    // column with unique values that are never Null. 0 reads every row at once.
+    void setPaging(qint32 PageSize, const QString& KeyField);
+    qint32 PageSize() const { return pageSize_; }
+    // Whether rows of a paged set remain unread.
+    bool HasMoreRows() const;
+    // The rows read so far (every row of a set that is not paged).
+    qint32 RowsRead() const;
+    // Reads the next page of a paged set; returns how many rows came.
+    qint32 ReadMore();
 
     qint32 State() const; // adStateClosed / adStateOpen
     CursorTypeEnum CursorType() const { return cursorType_; }
@@ -128,8 +152,10 @@ public:
 
     // "F ASC", "F DESC", "F" (ascending), or a comma list of those; empty text
     // for the stored order. Text sorts by Czech rules ignoring case, Null first.
-    // Setting it moves to the first row.
-    QString Sort() const { return sort_; }
+    // Setting it moves to the first row. A paged set sorts in the catalogue,
+    // by one text field or its key field, for every cursor over its rows
+    // (NotAllowedInContext for anything else).
+    QString Sort() const;
     void setSort(const QString& Sort);
 
     // Searches from the current row (included) forward for the first row whose
@@ -181,6 +207,10 @@ private:
     friend class Field;
     friend class FieldCollection;
     enum class Where { Bof, OnRow, OnDeleted, Eof };
+    struct SortKey {
+        qint32 Field;
+        bool Descending;
+    };
 
     void RequireOpen() const;
     void RequireWritable() const;
@@ -198,7 +228,15 @@ private:
     void ApplyValue(qint32 index, const QVariant& stored);
     static void MarkGiven(Row& row, qint32 index);
     void AppendField(const QString& name, qint32 type, qint32 definedSize);
-    static QList<RowPtr> Fetch(RowStore& store, Connection& connection);
+    static QList<RowPtr> Fetch(RowStore& store, Connection& connection, const QString& sql,
+                               const QVariantList& values);
+    static QList<RowPtr> ReadPage(RowStore& store, Connection& connection, bool next);
+    static QString PageStatement(const RowStore& store, const SqlEngine& engine, bool next);
+    static QList<RowPtr> ReadRows(RowStore& store, Connection& connection);
+    bool IsPaged() const { return store_ && store_->Pages.PageSize > 0; }
+    void ReadUpTo(qsizetype index) const;
+    QList<SortKey> ParseSort(const QString& sort) const;
+    void SortPaged(const QString& sort, const QList<SortKey>& keys);
     void DropEdit();
     void SaveRow(Row& row);
     void RemoveRow(const RowPtr& row);
@@ -226,9 +264,7 @@ private:
     RowPtr beforeAddNew_;
 
     QString sort_;
-    struct SortKey {
-        qint32 Field;
-        bool Descending;
-    };
     QList<SortKey> sortKeys_;
+    qint32 pageSize_ = 0;
+    QString pageKey_;
 };

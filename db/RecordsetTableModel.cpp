@@ -12,13 +12,14 @@ void RecordsetTableModel::setSource(const Recordset* source) {
     cursor_.reset();
     fieldIndexes_.clear();
     rows_ = 0;
+    readFailed_ = false;
     try {
         if (source && source->State() == adStateOpen) {
             cursor_ = source->Clone();
             cursor_->setSort(source->Sort());
             for (const Column& column : std::as_const(columns_))
                 fieldIndexes_.append(cursor_->Fields().Item(column.Field).Index());
-            rows_ = cursor_->RecordCount();
+            rows_ = cursor_->RowsRead();
         }
     } catch (const DbError&) {
         // A set without the columns shown is shown empty.
@@ -33,7 +34,17 @@ void RecordsetTableModel::setSort(const QString& sort) {
     if (!cursor_)
         return;
     beginResetModel();
-    cursor_->setSort(sort);
+    try {
+        cursor_->setSort(sort);
+        rows_ = cursor_->RowsRead();
+        readFailed_ = false;
+    } catch (const DbError& error) {
+        rows_ = 0;
+        readFailed_ = true;
+        endResetModel();
+        emit ReadFailed(error.Info());
+        return;
+    }
     endResetModel();
 }
 
@@ -51,6 +62,9 @@ int RecordsetTableModel::columnCount(const QModelIndex& parent) const {
 
 QVariant RecordsetTableModel::data(const QModelIndex& index, int role) const {
     if (!cursor_ || !index.isValid() || index.row() >= rows_ || index.column() >= fieldIndexes_.size())
+        return {};
+    // Painting never reads from the catalogue: only rows already read are shown.
+    if (index.row() >= RowsAvailable())
         return {};
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != Qt::AccessibleTextRole)
         return {};
@@ -72,4 +86,41 @@ QVariant RecordsetTableModel::headerData(int section, Qt::Orientation orientatio
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < columns_.size() ? QVariant(columns_[section].Header) : QVariant();
     return section + 1;
+}
+
+int RecordsetTableModel::RowsAvailable() const {
+    try {
+        return cursor_ ? cursor_->RowsRead() : 0;
+    } catch (const DbError&) {
+        return 0;
+    }
+}
+
+bool RecordsetTableModel::canFetchMore(const QModelIndex& parent) const {
+    if (parent.isValid() || !cursor_ || readFailed_)
+        return false;
+    try {
+        return rows_ < cursor_->RowsRead() || cursor_->HasMoreRows();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+void RecordsetTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    try {
+        // Rows another cursor over the same set has read come first.
+        if (rows_ >= cursor_->RowsRead())
+            cursor_->ReadMore();
+    } catch (const DbError& error) {
+        readFailed_ = true;
+        emit ReadFailed(error.Info());
+    }
+    const int available = RowsAvailable();
+    if (available <= rows_)
+        return;
+    beginInsertRows({}, rows_, available - 1);
+    rows_ = available;
+    endInsertRows();
 }

@@ -45,6 +45,19 @@ struct Row {
 
 using RowPtr = std::shared_ptr<Row>;
 
+// How a paged set reads its rows (Recordset::setPaging): a page at a time, in
+// the order of the sort field (or of the key alone) and then of the key.
+struct Paging {
+    qint32 PageSize = 0; // rows of the first page; 0 = every row at once
+    QString KeyField;    // result column with unique values, never Null
+    qint32 KeyIndex = -1;
+    qint32 SortField = -1; // -1: by the key alone
+    bool Descending = false;
+    QString Sort; // as the caller set it
+    qint32 PagesRead = 0;
+    bool Complete = false; // the last row has been read
+};
+
 struct RowStore {
     QList<FieldInfo> Fields; // visible fields first, then hidden ones
     qint32 VisibleCount = 0;
@@ -60,6 +73,7 @@ struct RowStore {
     QString RunSql;          // the statement as run (with hidden key columns)
     QVariantList BindValues; // bound to the statement's placeholders in order
     QPointer<Connection> ActiveConnection;
+    Paging Pages;
 
     RowPtr MakeRow() {
         auto row = std::make_shared<Row>();

@@ -29,6 +29,10 @@ QString SqlEngine::QuoteName(const QString& name) const {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+QString SqlEngine::TextOrder(const QString& expression) const {
+    return QStringLiteral("COALESCE(%1, '')").arg(expression);
+}
+
 void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                        RowSink& sink) const {
     QSqlQuery query(db);

@@ -83,6 +83,11 @@ public:
     // also true when both are NULL.
     virtual QString NullSafeEquals(const QString& quotedColumn) const = 0;
 
+    // A text expression as the program orders text (Czech rules, letter case
+    // aside where the engine can), Null as empty text, for ORDER BY and for
+    // comparing with a bound value in the same order.
+    virtual QString TextOrder(const QString& expression) const;
+
     // The key the engine generated for the last insert of the query.
     virtual QVariant GeneratedKey(const QSqlQuery& insert) const;
     // Whether generated keys come back from "INSERT ... RETURNING key" instead

@@ -2,6 +2,7 @@
 
 #include "db/DbEnums.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -84,6 +86,76 @@ sqlite3* RegisterLike(const QSqlDatabase& db) {
                                   .arg(QString::fromUtf8(sqlite3_errstr(rc))));
     }
     return native;
+}
+
+// The collation CZECH: text compared as the program sorts it in memory (Czech
+// rules, letter case aside), so that an ORDER BY of the catalogue gives the
+// order the user knows.
+const char* const TextCollation = "CZECH";
+
+bool IsPlain(QChar letter) {
+    const char16_t c = letter.unicode();
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
+}
+
+char16_t FoldedPlain(QChar letter) {
+    const char16_t c = letter.unicode();
+    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+}
+
+// Sorting a long result compares every row at least once, and most
+// comparisons are decided by plain letters: where the texts first differ in
+// two ASCII letters, digits or spaces after a common run of such characters,
+// that difference decides, as it does for the collator (space before digits
+// before letters, letter case aside). "ch" is a letter of its own after "h",
+// so a difference next to a "c" or an "h" goes to the collator, like every
+// other text. Returns false when it cannot tell.
+bool ComparePlain(QStringView a, QStringView b, int& order) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (!IsPlain(a[i]) || !IsPlain(b[i]))
+            return false;
+        const char16_t x = FoldedPlain(a[i]);
+        const char16_t y = FoldedPlain(b[i]);
+        if (x == y)
+            continue;
+        const auto nearCh = [](char16_t c) { return c == u'c' || c == u'h'; };
+        if (nearCh(x) || nearCh(y) || (i > 0 && FoldedPlain(a[i - 1]) == u'c'))
+            return false;
+        order = x < y ? -1 : 1;
+        return true;
+    }
+    if (a.size() == b.size()) {
+        order = 0;
+        return true;
+    }
+    // One is the start of the other: the longer is greater when what follows
+    // is plain (anything else may weigh nothing).
+    const QStringView longer = a.size() > b.size() ? a : b;
+    if (!IsPlain(longer[common]) || (common > 0 && FoldedPlain(longer[common - 1]) == u'c'))
+        return false;
+    order = a.size() > b.size() ? 1 : -1;
+    return true;
+}
+
+int CompareText(void* collator, int lengthA, const void* a, int lengthB, const void* b) {
+    const QStringView x(static_cast<const char16_t*>(a), lengthA / 2);
+    const QStringView y(static_cast<const char16_t*>(b), lengthB / 2);
+    int order = 0;
+    if (ComparePlain(x, y, order))
+        return order;
+    return static_cast<const QCollator*>(collator)->compare(x, y);
+}
+
+void RegisterCollation(sqlite3* native) {
+    auto* collator = new QCollator(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    const int rc =
+        sqlite3_create_collation_v2(native, TextCollation, SQLITE_UTF16_ALIGNED, collator, &CompareText,
+                                    [](void* p) { delete static_cast<QCollator*>(p); });
+    if (rc != SQLITE_OK)
+        throw DbError(rc, QStringLiteral("Řazení textu se nepodařilo zaregistrovat: %1")
+                              .arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 qint32 DeclaredLength(const QString& declaredType) {
@@ -387,6 +459,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
                             QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
         probe.finish();
         native_ = RegisterLike(db);
+        RegisterCollation(native_);
         readOnly_ = !writable || sqlite3_db_readonly(native_, "main") == 1;
         return db;
     } catch (const DbError&) {
@@ -432,6 +505,10 @@ bool SqliteEngine::IsWritableTable(const QSqlDatabase& db, const QString& table)
         throw ErrorFrom(query.lastError(),
                         QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
     return query.next() && query.value(0).toString() == QLatin1String("table");
+}
+
+QString SqliteEngine::TextOrder(const QString& expression) const {
+    return SqlEngine::TextOrder(expression) + QStringLiteral(" COLLATE ") + QLatin1String(TextCollation);
 }
 
 QString SqliteEngine::RowIdColumn() const {

@@ -24,6 +24,9 @@ struct sqlite3_stmt;
 //
 // Every opened catalogue gets a like() function that folds case for all
 // letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects.
+// It also gets the collation CZECH, which orders text as the record sets sort
+// it in memory (TextOrder), so that a result sorted by the catalogue reads the
+// same as one sorted by the program.
 //
 // Record sets read their rows straight from SQLite on the handle the driver
 // opened: the driver would convert every text to UTF-16 inside SQLite, copy it
@@ -52,6 +55,7 @@ public:
     QString RowIdColumn() const override;
     TableColumn TypeOf(const QString& declaredType) const override;
     QString NullSafeEquals(const QString& quotedColumn) const override;
+    QString TextOrder(const QString& expression) const override;
     void BeginTransaction(const QSqlDatabase& db) const override;
     void CommitTransaction(const QSqlDatabase& db) const override;
     void RollbackTransaction(const QSqlDatabase& db) const override;

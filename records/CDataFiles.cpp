@@ -13,6 +13,11 @@
 namespace {
 
 constexpr qint32 SearchTemplateNumber = 1000;
+// The search result is read a page at a time, ordered by the record identifier
+// until the user sorts it: a search over the whole catalogue shows its first
+// rows at once and holds only the rows scrolled through. The first page fills
+// a tall find window.
+constexpr qint32 FindPageRows = 100;
 
 // A filter on one column: the chosen value, or anything but 0 when none is chosen.
 QString FilterText(qint32 value) {
@@ -23,7 +28,9 @@ QString FilterText(qint32 value) {
 
 CDataFiles::CDataFiles(QObject* parent)
     : QObject(parent), connection_(std::make_unique<Connection>()), rsFind_(std::make_unique<Recordset>()),
-      searchTemplate_(StringTable::Load(SearchTemplateNumber)) {}
+      searchTemplate_(StringTable::Load(SearchTemplateNumber)) {
+    rsFind_->setPaging(FindPageRows, QStringLiteral("ID"));
+}
 
 CDataFiles::~CDataFiles() {
     bool onlyHidden = false;
@@ -180,6 +187,8 @@ void CDataFiles::moApplication_LogChange(bool LogInNow) {
     if (findWindow_)
         findWindow_->close();
     visibleFindDialog_ = false;
+    // The result reads its further rows through the connection closed here.
+    CloseFind();
     CloseConnection();
 }
 

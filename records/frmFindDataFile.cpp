@@ -6,6 +6,7 @@
 #include "app/Drawings.h"
 #include "app/SelectOnFocus.h"
 #include "app/Twips.h"
+#include "app/mGlobFc.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDials.h"
 #include "db/Recordset.h"
@@ -137,6 +138,7 @@ frmFindDataFile::frmFindDataFile(QWidget* parent) : QMdiSubWindow(parent) {
     connect(dgDataFiles->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmFindDataFile::ShowCurrentRow);
     connect(this, &QMdiSubWindow::aboutToActivate, dgDataFiles->viewport(), qOverload<>(&QWidget::update));
+    connect(model_, &RecordsetTableModel::ReadFailed, this, &frmFindDataFile::ReadFailed);
 }
 
 frmFindDataFile::~frmFindDataFile() = default;
@@ -308,7 +310,9 @@ void frmFindDataFile::dgDataFiles_HeadClick(int column) {
     const QString sort = field + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
     try {
         result->setSort(sort);
-    } catch (const DbError&) {
+    } catch (const DbError& error) {
+        // The catalogue sorts a long result; it may be busy or gone.
+        ReadFailed(error.Info());
         return;
     }
     model_->setSort(sort);
@@ -317,6 +321,12 @@ void frmFindDataFile::dgDataFiles_HeadClick(int column) {
                                                       descending ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (model_->rowCount() > 0)
         dgDataFiles->setCurrentIndex(model_->index(0, column));
+}
+
+void frmFindDataFile::ReadFailed(const ErrorInfo& error) {
+    // Further rows of a long result are read as the list scrolls; when that
+    // fails the list ends short, and the user is told so.
+    mGlobFc::ReportError(error, QStringLiteral("Chyba při vyhlédávání záznamů datových souborů."));
 }
 
 void frmFindDataFile::ShowCurrentRow() {

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 
+struct ErrorInfo;
 class CDataFiles;
 class CSysDatabase;
 class QComboBox;
@@ -65,6 +66,7 @@ private:
     void FillUsers();
     void FilterChanged();
     void ShowCurrentRow();
+    void ReadFailed(const ErrorInfo& error);
     void Unload();
     // Places the design positions of the controls, in twips.
     void LayOutDesign();

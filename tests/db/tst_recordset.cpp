@@ -4,6 +4,7 @@
 #include "db/SqliteEngine.h"
 #include "support/ScratchCatalogue.h"
 
+#include <QCollator>
 #include <QScopeGuard>
 
 #include <QtTest>
@@ -803,6 +804,94 @@ private slots:
         f.Db.Open(f.File.ConnectionString());
         rs.Open(byName, {QStringLiteral("ž%")}, &f.Db);
         QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"ŽOFIE"}));
+    }
+
+    // A paged set reads as its cursor moves; between pages nothing is held on
+    // the catalogue, so another program writes meanwhile without waiting.
+    void pagedSetReadsAsTheCursorMoves() {
+        Fixture f;
+        Recordset rs;
+        rs.setPaging(1, QStringLiteral("UserID"));
+        rs.Open(QStringLiteral("SELECT UserID, UserName FROM TUsers"), &f.Db, adOpenStatic, adLockReadOnly);
+        QCOMPARE(rs.RowsRead(), 1);
+        QVERIFY(rs.HasMoreRows());
+        QCOMPARE(rs.RecordCount(), -1);
+        rs.MoveNext(); // the second page (two rows)
+        QCOMPARE(rs.RowsRead(), 3);
+        QCOMPARE(rs.Value(QStringLiteral("UserName")).toString(), QStringLiteral("Šárka"));
+
+        QElapsedTimer waited;
+        waited.start();
+        f.File.Run(QStringLiteral("INSERT INTO TUsers VALUES (9, 'Petr', '')"));
+        QVERIFY(waited.elapsed() < 5000);
+        QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"Admin", "Šárka", "ŽOFIE", "Petr"}));
+        QCOMPARE(rs.RecordCount(), 4);
+        QVERIFY(!rs.HasMoreRows());
+
+        // Sorting goes to the catalogue and starts again from its first page.
+        rs.setSort(QStringLiteral("UserName DESC"));
+        QCOMPARE(rs.RowsRead(), 1);
+        QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"ŽOFIE", "Šárka", "Petr", "Admin"}));
+        rs.setSort(QStringLiteral("UserID DESC"));
+        QCOMPARE(Column(rs, QStringLiteral("UserID")), QStringList({"9", "3", "2", "1"}));
+    }
+
+    // The catalogue orders text as the program sorts it in memory, also where
+    // it decides by plain letters on its own.
+    void catalogueOrdersTextAsTheCollator_data() {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        const char* const pairs[][2] = {
+            {"Alfa", "beta"}, {"abc", "ABC"}, {"a 2", "a 10"}, {"hora", "Chata"}, {"cx", "ch"},
+            {"c", "ch"},      {"ch", "ci"},   {"abc", "abc "}, {"Čáp", "Cap"},    {"Dům", "čáp"},
+            {"e", "é"},       {"ab", "a-b"},  {"", "a"},       {"Ž", "z"},        {"chata a", "chata B"},
+            {"a1", "a 1"},    {"rak", "řak"}, {"sab", "šaa"},  {"acha", "acia"},  {"Ab", "AB "},
+        };
+        for (const auto& [a, b] : pairs)
+            QTest::addRow("%s | %s", a, b) << QString::fromUtf8(a) << QString::fromUtf8(b);
+    }
+
+    void catalogueOrdersTextAsTheCollator() {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        Fixture f;
+        QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        const auto sign = [](int n) { return n < 0 ? -1 : n > 0 ? 1 : 0; };
+        const QString order = f.Db.Engine().TextOrder(QStringLiteral("?"));
+        const QString sql =
+            QStringLiteral("SELECT CASE WHEN %1 = ? THEN 0 WHEN %1 < ? THEN -1 ELSE 1 END").arg(order);
+        for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)})
+            QCOMPARE(f.Db.ExecuteScalar(sql, {x, y, x, y}).toInt(), sign(collator.compare(x, y)));
+    }
+
+    void pagedSetRefuses_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("number");
+        QTest::newRow("writing") << "writable" << int(DbError::NotAllowedInMode);
+        QTest::newRow("paging an open set") << "setPaging" << int(DbError::ObjectOpen);
+        QTest::newRow("sort by two fields") << "two fields" << int(DbError::NotAllowedInContext);
+        QTest::newRow("sort by a number") << "number" << int(DbError::NotAllowedInContext);
+    }
+
+    void pagedSetRefuses() {
+        QFETCH(QString, operation);
+        QFETCH(int, number);
+        Fixture f;
+        Recordset rs;
+        rs.setPaging(10, QStringLiteral("ID"));
+        const QString sql = QStringLiteral("SELECT ID, NAZEV, UserID FROM OBJECT_STANDARD");
+        const QHash<QString, std::function<void()>> operations = {
+            {"writable", [&] { rs.Open(sql, &f.Db, adOpenStatic, adLockOptimistic); }},
+            {"setPaging", [&] { rs.setPaging(5, QStringLiteral("ID")); }},
+            {"two fields", [&] { rs.setSort(QStringLiteral("NAZEV, ID")); }},
+            {"number", [&] { rs.setSort(QStringLiteral("UserID")); }},
+        };
+        if (operation != QLatin1String("writable"))
+            rs.Open(sql, &f.Db, adOpenStatic, adLockReadOnly);
+        QCOMPARE(ErrorOf(operations.value(operation)), number);
+        if (rs.State() == adStateOpen) // a refused sort keeps the rows and their order
+            QCOMPARE(Column(rs, QStringLiteral("NAZEV")), QStringList({"Vodstvo", "Silnice"}));
     }
 
     void requerySeesOtherProgramsRows() {

@@ -133,6 +133,71 @@ private slots:
         QVERIFY(host->Messages().isEmpty());
     }
 
+    // The search result is read a page at a time, in the catalogue's order
+    // (the identifier, or the sort with the identifier breaking ties): read
+    // row by row to its end it is the same list as the search read at once
+    // and sorted by the program.
+    void pagedResultEqualsTheWholeList_data() {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("by identifier") << ""
+                                       << "%";
+        QTest::newRow("by name") << "NAZEV ASC"
+                                 << "%";
+        QTest::newRow("by name, descending") << "NAZEV DESC"
+                                             << "%";
+        QTest::newRow("by description, descending") << "POPIS DESC"
+                                                    << "%";
+        QTest::newRow("keyword, by name") << "NAZEV"
+                                          << "%ČÁP%";
+    }
+
+    void pagedResultEqualsTheWholeList() {
+        QFETCH(QString, sort);
+        QFETCH(QString, pattern);
+        const qint32 first = catalog->AddRecords(2500);
+        QVERIFY2(catalog->ErrorText().isEmpty(), qPrintable(catalog->ErrorText()));
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+
+        Recordset whole;
+        const QString sql = Manager()->SearchStatement(0, 0);
+        whole.Open(sql, QVariantList(sql.count(QLatin1Char('?')), pattern), Manager()->ActiveConnection(),
+                   adOpenStatic, adLockReadOnly);
+        whole.setSort(sort.isEmpty() ? QStringLiteral("ID") : sort);
+        const QString field = sort.isEmpty() ? QStringLiteral("ID") : sort.section(QLatin1Char(' '), 0, 0);
+        QStringList expected;
+        QList<qint32> expectedIDs;
+        for (; !whole.IsEOF(); whole.MoveNext()) {
+            expected.append(whole.Value(field).toString());
+            expectedIDs.append(whole.Value(QStringLiteral("ID")).toInt());
+        }
+        QVERIFY(expected.size() > 300); // several pages
+        QCOMPARE(expectedIDs.first() >= first, true);
+
+        QVERIFY(Manager()->Find(0, 0, pattern));
+        Recordset* found = Manager()->rsFind();
+        if (!sort.isEmpty())
+            found->setSort(sort);
+        QVERIFY(found->HasMoreRows());
+        QCOMPARE(found->RecordCount(), -1); // not known until the last page
+        QStringList paged;
+        QList<qint32> pagedIDs;
+        for (; !found->IsEOF(); found->MoveNext()) {
+            paged.append(found->Value(field).toString());
+            pagedIDs.append(found->Value(QStringLiteral("ID")).toInt());
+        }
+        QCOMPARE(paged, expected);
+        QCOMPARE(found->RecordCount(), qint32(expected.size()));
+        // Every row once, none lost between pages.
+        std::sort(pagedIDs.begin(), pagedIDs.end());
+        std::sort(expectedIDs.begin(), expectedIDs.end());
+        QCOMPARE(pagedIDs, expectedIDs);
+        // Back and forth over the rows read: the first row again.
+        found->MoveFirst();
+        QCOMPARE(found->Value(field).toString(), expected.first());
+        QVERIFY(host->Messages().isEmpty());
+    }
+
     void failedFindReportsAndLeavesNoResult() {
         catalog->AddRecord(QStringLiteral("Záznam"));
         QVERIFY(!Manager()->Find(0, 0, QStringLiteral("%"))); // nobody logged in: no connection

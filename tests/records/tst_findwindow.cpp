@@ -1,4 +1,5 @@
 #include "app/CApplication.h"
+#include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
@@ -127,19 +128,23 @@ private slots:
     }
 
     void headingClickTogglesTheSort() {
-        for (const char* name : {"Beta", "Alfa", "Gama"})
+        for (const char* name : {"Beta", "Alfa", "Gama", "Chata", "čáp", "hora"})
             catalog->AddRecord(QString::fromUtf8(name));
         QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
         Manager()->ShowFind();
         Run(QStringLiteral("*"));
         QHeaderView* heading = Window()->dgDataFiles->horizontalHeader();
 
+        // The catalogue sorts by Czech rules, letter case aside: "ch" after "h".
+        const QStringList ascending = {"Alfa", "Beta", "čáp", "Gama", "hora", "Chata"};
         emit heading->sectionClicked(0);
         QCOMPARE(Manager()->rsFind()->Sort(), QStringLiteral("NAZEV ASC"));
-        QCOMPARE(GridColumn(0), QStringList({"Alfa", "Beta", "Gama"}));
+        QCOMPARE(GridColumn(0), ascending);
         emit heading->sectionClicked(0);
         QCOMPARE(Manager()->rsFind()->Sort(), QStringLiteral("NAZEV DESC"));
-        QCOMPARE(GridColumn(0), QStringList({"Gama", "Beta", "Alfa"}));
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(GridColumn(0), descending);
         emit heading->sectionClicked(1);
         QCOMPARE(Manager()->rsFind()->Sort(), QStringLiteral("POPIS ASC"));
         emit heading->sectionClicked(0);
@@ -147,7 +152,7 @@ private slots:
 
         // The row opened is the one the sorted grid shows.
         QTableView* grid = Window()->dgDataFiles;
-        grid->setCurrentIndex(grid->model()->index(2, 0));
+        grid->setCurrentIndex(grid->model()->index(3, 0));
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(host->BusyDepth, 0);
         QVERIFY(host->BusyCalls > 0);
@@ -157,6 +162,111 @@ private slots:
             if (auto* editor = qobject_cast<frmDataFile*>(widget))
                 found = found || editor->windowTitle().contains(QStringLiteral("\"Gama\""));
         QVERIFY(found);
+    }
+
+    // A long result shows its first rows and reads further ones as the grid
+    // scrolls to its end; the current row stays, and the record opened is the
+    // one of the grid's current row, also far down the list.
+    void longResultReadsOnAsTheGridScrolls() {
+        const qint32 first = catalog->AddRecords(2500);
+        QVERIFY2(catalog->ErrorText().isEmpty(), qPrintable(catalog->ErrorText()));
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QTableView* grid = Window()->dgDataFiles;
+        QAbstractItemModel* model = grid->model();
+        const int firstPage = model->rowCount();
+        QVERIFY(firstPage > 0 && firstPage < 2500);
+        QVERIFY(model->canFetchMore({}));
+
+        grid->setCurrentIndex(model->index(42, 0));
+        const QString current = model->index(42, 0).data().toString();
+        grid->scrollToBottom();
+        QTRY_VERIFY(model->rowCount() > firstPage);
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(model->rowCount(), 2500);
+        QCOMPARE(grid->currentIndex().row(), 42);
+        QCOMPARE(model->index(42, 0).data().toString(), current);
+
+        for (const int row : {42, 2400}) {
+            grid->setCurrentIndex(model->index(row, 0));
+            QTest::keyClick(grid, Qt::Key_Return);
+            CDataFile* opened = nullptr;
+            emit Manager()->WillEdit(first + row, opened); // results come in identifier order
+            QVERIFY2(opened && opened->Editor(), qPrintable(QString::number(row)));
+        }
+        QVERIFY(host->MessageTexts().isEmpty());
+    }
+
+    void sortingALongResultReadsItsFirstPageAgain() {
+        catalog->AddRecords(2500);
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QAbstractItemModel* model = Window()->dgDataFiles->model();
+        model->fetchMore({});
+        QHeaderView* heading = Window()->dgDataFiles->horizontalHeader();
+
+        emit heading->sectionClicked(0);
+        const int firstPage = model->rowCount();
+        QVERIFY(firstPage < 2500 && model->canFetchMore({}));
+        const QString smallest = model->index(0, 0).data().toString();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        const QString largest = model->index(model->rowCount() - 1, 0).data().toString();
+        QCOMPARE(smallest, QString()); // a record without a name comes first
+        QVERIFY(largest.startsWith(QStringLiteral("Žába")));
+
+        emit heading->sectionClicked(0);
+        QCOMPARE(model->rowCount(), firstPage);
+        QCOMPARE(model->index(0, 0).data().toString(), largest);
+        QCOMPARE(Window()->dgDataFiles->currentIndex().row(), 0);
+    }
+
+    // A new search, a log-off or a closed window in the middle of a long
+    // result start again or end it cleanly; a page that cannot be read is
+    // reported and the rows read so far stay.
+    void searchEndsInTheMiddleOfALongResult() {
+        catalog->AddRecords(2500);
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QAbstractItemModel* model = Window()->dgDataFiles->model();
+        QVERIFY(model->canFetchMore({}));
+
+        Run(QStringLiteral("čáp 1?"));
+        QVERIFY(!model->canFetchMore({}));
+        const QStringList names = GridColumn(0);
+        QVERIFY(names.size() > 10);
+        for (const QString& name : names)
+            QVERIFY2(name.size() == 6 && name.startsWith(QStringLiteral("čáp 1")), qPrintable(name));
+
+        Run(QStringLiteral("*"));
+        Window()->close();
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(!model->canFetchMore({}));
+
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QVERIFY(catalog->LogOut());
+        QCOMPARE(Manager()->rsFind()->State(), qint32(adStateClosed));
+        QVERIFY(!Manager()->EditDataFile(0));
+        QCOMPARE(model->rowCount(), 0);
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QVERIFY(model->canFetchMore({}));
+        QVERIFY(host->Messages().isEmpty());
+
+        const int firstPage = model->rowCount();
+        Manager()->ActiveConnection()->Close();
+        model->fetchMore({});
+        QCOMPARE(host->Messages().size(), 1);
+        QVERIFY(host->Messages()[0].Text.startsWith(
+            QStringLiteral("Chyba při vyhlédávání záznamů datových souborů.")));
+        QCOMPARE(model->rowCount(), firstPage);
+        QVERIFY(!model->canFetchMore({}));
     }
 
     void doubleClickOpensTheRowAndReopeningReadsTheStoredRecord() {

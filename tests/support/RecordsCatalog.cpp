@@ -90,6 +90,27 @@ qint32 RecordsCatalog::AddRecord(const QString& name, const QString& owner, cons
     return id;
 }
 
+qint32 RecordsCatalog::AddRecords(qint32 count) {
+    const qint32 first = nextID_;
+    nextID_ += count;
+    // One statement per table, the same on both engines.
+    Exec(QStringLiteral(
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) "
+             "INSERT INTO OBJECT_STANDARD (ID, NAZEV, POPIS, UserID, ID_User, K_TYP_OBJ, K_JAZYK_M) "
+             "SELECT ? + i, CASE WHEN i % 97 = 0 THEN NULL ELSE (CASE i % 6 WHEN 0 THEN 'Alfa' WHEN 1 "
+             "THEN 'beta' WHEN 2 THEN 'čáp' WHEN 3 THEN 'Chata' WHEN 4 THEN 'hora' ELSE 'Žába' END) "
+             "|| ' ' || (i % 50) END, 'Popis ' || (i % 7), ?, 'TEST', 1, 'cze' FROM n"),
+         {count, first, UserID(QStringLiteral("Admin"))});
+    Exec(QStringLiteral("INSERT INTO DS (ID, K_TYP_DS, K_AK_CETN, K_PRESNP_H) "
+                        "SELECT ID, 1, 0, 0 FROM OBJECT_STANDARD WHERE ID >= ? AND ID < ?"),
+         {first, first + count});
+    Exec(QStringLiteral("INSERT INTO KLASIF (ID, ID_TERM, SUPER_TERM_ID, K_TEZAUR) "
+                        "SELECT ID, 10, 0, 3 FROM OBJECT_STANDARD WHERE ID >= ? AND ID < ?"),
+         {first, first + count});
+    ClearWriteLog();
+    return first;
+}
+
 bool RecordsCatalog::OnServer() const {
     return app_.Catalog().OnServer();
 }

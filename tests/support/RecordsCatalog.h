@@ -37,6 +37,12 @@ public:
     qint32 AddRecord(const QString& name, const QString& owner = QStringLiteral("Admin"),
                      const QList<qint32>& terms = {10}, const QString& description = {});
 
+    // Inserts count classified records (term 10) owned by Admin at once, for
+    // long search results; returns the identifier of the first, the others
+    // follow it. Their names repeat ("Alfa 7", "čáp 12", ...; every 97th is
+    // Null) and so do their descriptions ("Popis 3"), so that sorts have ties.
+    qint32 AddRecords(qint32 count);
+
     // One text per logged write, "<operation> <table> <ID>" ("I ODKAZ 5 3" for
     // links, with their kind), in the order they happened.
     QStringList WriteLog();
