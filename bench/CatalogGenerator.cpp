@@ -206,7 +206,7 @@ void Fill(const QSqlDatabase& db, const CatalogGenerator::Options& options) {
             description += ' ' + pick(sentences);
         const qint32 month = 1 + random.bounded(12);
         const qint32 day = 1 + random.bounded(28);
-        char date[11];
+        char date[64];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", year, month, day);
         writer->Row(object)
             .Int(id)
@@ -282,7 +282,7 @@ void Fill(const QSqlDatabase& db, const CatalogGenerator::Options& options) {
                 .End();
         }
         for (qint32 h = 1 + random.bounded(3); h > 0; --h) {
-            char when[20];
+            char when[64];
             std::snprintf(when, sizeof when, "%04d-%02d-15 10:%02d:00", year + h - 1, h * 3,
                           random.bounded(60));
             writer->Row(history).Text(when).Int(id).Text("LUMISKOP").Int(owner).End();

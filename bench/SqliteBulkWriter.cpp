@@ -7,6 +7,8 @@ SqliteBulkWriter::SqliteBulkWriter(sqlite3* db) : db_(db) {
     // A large catalogue is written in one transaction: a cache big enough for
     // it keeps SQLite from spilling pages to the file half-way.
     sqlite3_exec(db_, "PRAGMA cache_size = -262144", nullptr, nullptr, nullptr);
+    // A benchmark catalogue that a crash cut short is made again anyway.
+    sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
 }
 
 SqliteBulkWriter::~SqliteBulkWriter() {
@@ -50,7 +52,8 @@ BulkWriter& SqliteBulkWriter::Real(double value) {
 }
 
 BulkWriter& SqliteBulkWriter::Text(QByteArrayView utf8) {
-    sqlite3_bind_text(current_, next_++, utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+    // The bytes stay until End() (see BulkWriter), so SQLite need not copy them.
+    sqlite3_bind_text(current_, next_++, utf8.data(), int(utf8.size()), SQLITE_STATIC);
     return *this;
 }
 

@@ -53,6 +53,14 @@ namespace {
 
 QTextStream out(stdout);
 QTextStream err(stderr);
+// Everything that went wrong is counted: the run then ends with a failure,
+// so that a smoke run of the benchmark shows it.
+int failures = 0;
+
+QTextStream& Failure() {
+    ++failures;
+    return err;
+}
 
 // Answers every question with Yes or OK and prints what would have been shown,
 // so that a failure inside a measured operation does not go unnoticed.
@@ -61,7 +69,7 @@ public:
     using DialogHost::Message;
     Answer Message(const QString& text, const QString& title, Icon, Buttons buttons,
                    std::optional<Answer>) override {
-        err << "[" << title << "] " << text << '\n';
+        Failure() << "[" << title << "] " << text << '\n';
         err.flush();
         return buttons == Buttons::YesNo || buttons == Buttons::YesNoCancel ? Answer::Yes : Answer::OK;
     }
@@ -206,11 +214,11 @@ std::unique_ptr<Session> StartSession(const QString& location) {
     session->Sqlite = !ServerLocation::IsServerLocation(location);
     session->App = std::make_shared<CApplication>();
     if (session->App->Status() != CApplication::Ready) {
-        err << "Aplikace se nespustila, stav " << session->App->Status() << '\n';
+        Failure() << "Aplikace se nespustila, stav " << session->App->Status() << '\n';
         return nullptr;
     }
     if (!session->App->SysDatabase()->LogIn(QStringLiteral("Admin"), 0, QString())) {
-        err << "Přihlášení se nezdařilo.\n";
+        Failure() << "Přihlášení se nezdařilo.\n";
         return nullptr;
     }
     session->Manager = session->App->DataFiles();
@@ -282,7 +290,7 @@ double OpenRecord(Session& s, qint32 id) {
         auto* record = new CDataFile(s.Manager);
         record->Init(s.App.get(), s.Manager);
         if (!record->Edit(id))
-            err << "Záznam " << id << " se nepodařilo otevřít.\n";
+            Failure() << "Záznam " << id << " se nepodařilo otevřít.\n";
         delete record;
     });
 }
@@ -320,7 +328,7 @@ void Editor(Session& s, std::vector<TableRow>& table) {
         editor.push_back(Time([&] {
             record->Init(s.App.get(), s.Manager);
             if (!record->Edit(id))
-                err << "Záznam " << id << " se nepodařilo otevřít.\n";
+                Failure() << "Záznam " << id << " se nepodařilo otevřít.\n";
             record->ShowEdit();
             if (record->Editor())
                 record->Editor()->grab();
@@ -354,11 +362,11 @@ void MeasureSaving(Session& s, std::vector<double>& program, std::vector<double>
         record->Init(s.App.get(), s.Manager);
         record->Edit(id);
         if (!record->Editable())
-            err << "Záznam " << id << " nelze měnit.\n";
+            Failure() << "Záznam " << id << " nelze měnit.\n";
         record->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Změna %1").arg(r));
         program.push_back(Time([&] {
             if (!record->Update())
-                err << "Záznam " << id << " se nepodařilo uložit.\n";
+                Failure() << "Záznam " << id << " se nepodařilo uložit.\n";
         }));
         delete record;
         const qint32 other = s.AnyRecord();
@@ -406,18 +414,19 @@ SearchFigures MeasureSearch(Session& s, qint32 term, const QString& pattern, con
     for (int r = 0; r < runs; ++r) {
         program.push_back(Time([&] {
             if (!s.Manager->Find(term, 0, pattern))
-                err << "Hledání selhalo.\n";
+                Failure() << "Hledání selhalo.\n";
         }));
         rows = s.Manager->rsFind()->RecordCount();
         qint64 baselineRows = 0;
         described.push_back(Time([&] { baselineRows = s.Direct->Run(sql, {pattern, pattern}); }));
         if (baselineRows != rows)
-            err << "Hledání programu vrátilo " << rows << " řádků, popsaný dotaz " << baselineRows << ".\n";
+            Failure() << "Hledání programu vrátilo " << rows << " řádků, popsaný dotaz " << baselineRows
+                      << ".\n";
         if (!floor.Sql.isEmpty()) {
             qint64 floorRows = 0;
             floorTimes.push_back(Time([&] { floorRows = s.Direct->Run(floor.Sql, floor.Values); }));
             if (floorRows != rows)
-                err << "Dotaz přes index vrátil " << floorRows << " řádků, program " << rows << ".\n";
+                Failure() << "Dotaz přes index vrátil " << floorRows << " řádků, program " << rows << ".\n";
         }
     }
     return {Median(program), Median(described), Median(floorTimes), rows};
@@ -479,7 +488,7 @@ ListFigures ListEverything(Session& s, frmFindDataFile* window) {
     window->cmbUsers->setCurrentIndex(0);
     window->cmbCZKS->setCurrentIndex(0);
     if (!window->cmdRun->isEnabled())
-        err << "Tlačítko hledání není povoleno.\n";
+        Failure() << "Tlačítko hledání není povoleno.\n";
     ListFigures figures;
     QElapsedTimer timer;
     timer.start();
@@ -501,7 +510,7 @@ ListFigures ListEverything(Session& s, frmFindDataFile* window) {
     figures.Whole = double(timer.nsecsElapsed()) / 1e6;
     figures.Rows = model->rowCount();
     if (figures.Rows != s.Records)
-        err << "Okno hledání ukazuje " << figures.Rows << " řádků z " << s.Records << ".\n";
+        Failure() << "Okno hledání ukazuje " << figures.Rows << " řádků z " << s.Records << ".\n";
     return figures;
 }
 
@@ -515,7 +524,7 @@ void FindWindow(Session& s, std::vector<TableRow>& table) {
         shown = figures.Rows;
         baseline.push_back(Time([&] {
             if (!s.Manager->Find(0, 0, QStringLiteral("%")))
-                err << "Hledání selhalo.\n";
+                Failure() << "Hledání selhalo.\n";
         }));
     }
     table.push_back({QStringLiteral("Okno hledání zobrazí %1 řádků (proti holému Find)").arg(shown),
@@ -574,7 +583,7 @@ public:
             return true;
         QString error;
         if (!server_.Start(error)) {
-            err << "Server PostgreSQL se nepodařilo spustit: " << error << '\n';
+            Failure() << "Server PostgreSQL se nepodařilo spustit: " << error << '\n';
             return false;
         }
         return true;
@@ -602,7 +611,7 @@ public:
         QString error;
         const double ms = Time([&] {
             if (!CatalogGenerator::Generate(location, generator, error))
-                err << error << '\n';
+                Failure() << error << '\n';
         });
         if (!error.isEmpty())
             return {};
@@ -643,15 +652,15 @@ void SavingWithoutDisk(const Options& options, Catalogues& catalogues, const QSt
             QStringLiteral("/dev/shm/lumiskop-bench-%1.lumiskop").arg(QCoreApplication::applicationPid());
         QFile::remove(memoryCopy);
         if (!QFile::copy(location, memoryCopy)) {
-            err << "Katalog se nepodařilo zkopírovat do /dev/shm.\n";
+            Failure() << "Katalog se nepodařilo zkopírovat do /dev/shm.\n";
             return;
         }
     } else if (!catalogues.HasPrivateServer() ||
                !catalogues.Server().Set(QStringLiteral("synchronous_commit"), QStringLiteral("off"), error)) {
-        err << "Server nelze přepnout na potvrzování bez čekání na disk. " << error << '\n';
+        Failure() << "Server nelze přepnout na potvrzování bez čekání na disk. " << error << '\n';
         return;
     }
-    {
+    try {
         auto session = StartSession(sqlite ? memoryCopy : location);
         if (session) {
             session->Runs = options.Runs;
@@ -663,6 +672,8 @@ void SavingWithoutDisk(const Options& options, Catalogues& catalogues, const QSt
                              Median(program), Median(baseline), 3.0});
         }
         EndSession(session);
+    } catch (const std::exception& failure) {
+        Failure() << "Základ selhal: " << failure.what() << '\n';
     }
     if (sqlite)
         QFile::remove(memoryCopy);
@@ -692,9 +703,15 @@ int RunTable(const Options& options, Catalogues& catalogues) {
                 << ", opakování " << options.Runs << " (hledání " << options.SearchRuns
                 << "), halda po startu " << QString::number(HeapMB() - heapBeforeStart, 'f', 1) << " MB\n";
             out.flush();
-            for (const Line& line : Lines)
-                if (sqlite || !line.SqliteOnly)
+            for (const Line& line : Lines) {
+                if (!sqlite && line.SqliteOnly)
+                    continue;
+                try {
                     line.Measure(*session, table);
+                } catch (const std::exception& failure) {
+                    Failure() << "Základ selhal: " << failure.what() << '\n';
+                }
+            }
             EndSession(session);
         }
         SavingWithoutDisk(options, catalogues, location, sqlite, table);
@@ -709,8 +726,12 @@ int RunTable(const Options& options, Catalogues& catalogues) {
 // opening and saving at each catalogue size on each engine.
 
 struct ScalingCell {
-    double Value = -1; // -1: not measured
-    QString Text() const { return Value < 0 ? QStringLiteral("–") : Figure(Value); }
+    double Value = -1; // milliseconds; -1: not measured
+    QString Text() const {
+        if (Value < 0)
+            return QStringLiteral("–");
+        return Value >= 10000 ? Figure(Value / 1000.0, QStringLiteral("s")) : Figure(Value);
+    }
 };
 
 int RunScaling(const Options& options, Catalogues& catalogues) {
@@ -738,7 +759,7 @@ int RunScaling(const Options& options, Catalogues& catalogues) {
             if (location.isEmpty())
                 return 1;
             put(QStringLiteral("Vygenerování katalogu"), engine, size, double(generation.elapsed()));
-            {
+            try {
                 auto session = StartSession(location);
                 if (!session)
                     return 1;
@@ -771,6 +792,9 @@ int RunScaling(const Options& options, Catalogues& catalogues) {
                 MeasureSaving(*session, saving, savingDirectly);
                 put(QStringLiteral("Uložení změněného záznamu"), engine, size, Median(saving));
                 EndSession(session);
+            } catch (const std::exception& failure) {
+                Failure() << "Základ selhal: " << failure.what() << '\n';
+                return 1;
             }
             catalogues.Remove(location);
             out << engine << " " << size << ": hotovo po "
@@ -786,7 +810,11 @@ int RunScaling(const Options& options, Catalogues& catalogues) {
         out << "---|";
     out << '\n';
     for (const QString& measure : measures)
-        for (const auto& [engine, bySize] : figures[measure]) {
+        for (const QString& engine : {QStringLiteral("SQLite"), QStringLiteral("PostgreSQL")}) {
+            const auto byEngine = figures[measure].find(engine);
+            if (byEngine == figures[measure].end())
+                continue;
+            const auto& bySize = byEngine->second;
             out << "| " << measure << " | " << engine << " |";
             for (const qint32 size : options.Scaling) {
                 const auto found = bySize.find(size);
@@ -802,7 +830,7 @@ bool ReadOptions(const QStringList& args, Options& options) {
     for (int i = 1; i < args.size(); ++i) {
         const QString& name = args[i];
         if (i + 1 >= args.size()) {
-            err << "Volbě " << name << " chybí hodnota.\n";
+            Failure() << "Volbě " << name << " chybí hodnota.\n";
             return false;
         }
         const QString value = args[++i];
@@ -822,7 +850,7 @@ bool ReadOptions(const QStringList& args, Options& options) {
             for (const QString& size : value.split(QLatin1Char(',')))
                 options.Scaling.push_back(size.toInt());
         } else {
-            err << "Neznámá volba " << name << '\n';
+            Failure() << "Neznámá volba " << name << '\n';
             return false;
         }
     }
@@ -850,10 +878,18 @@ int main(int argc, char** argv) {
     int result = 1;
     {
         Catalogues catalogues(options, folder);
-        if (catalogues.StartServer())
-            result =
-                options.Scaling.empty() ? RunTable(options, catalogues) : RunScaling(options, catalogues);
+        try {
+            if (catalogues.StartServer())
+                result =
+                    options.Scaling.empty() ? RunTable(options, catalogues) : RunScaling(options, catalogues);
+        } catch (const std::exception& failure) {
+            Failure() << "Základ selhal: " << failure.what() << '\n';
+        }
     }
     DialogHost::Install(nullptr);
+    if (result == 0 && failures > 0) {
+        err << failures << " chyb během měření.\n";
+        return 1;
+    }
     return result;
 }
