@@ -4,6 +4,8 @@
 
 #include "BulkWriter.h"
 
+#include "db/Connection.h"
+#include "db/DbError.h"
 #include "db/ServerLocation.h"
 
 #include <QByteArray>
@@ -294,21 +296,14 @@ void Fill(const QSqlDatabase& db, const CatalogGenerator::Options& options) {
 // A server catalogue after a bulk load is analysed and vacuumed, as the
 // server's own maintenance would have done by the time anybody searches it.
 void Maintain(const QString& location, QString& error) {
-    const ServerLocation server = ServerLocation::Parse(location);
-    const QString name = QStringLiteral("bench-maintenance");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.Host);
-        if (server.Port > 0)
-            db.setPort(server.Port);
-        db.setDatabaseName(server.Database);
-        db.setUserName(server.User);
-        db.setPassword(server.Password);
-        QSqlQuery query(db);
-        if (!db.open() || !query.exec(QStringLiteral("VACUUM ANALYZE")))
-            error = QStringLiteral("Katalog se nepodařilo uklidit: %1").arg(query.lastError().text());
+    try {
+        Connection connection;
+        connection.Open(QStringLiteral("Data Source=") + Connection::QuotedValue(location) +
+                        QLatin1Char(';'));
+        connection.Execute(QStringLiteral("VACUUM ANALYZE"));
+    } catch (const DbError& failure) {
+        error = QStringLiteral("Katalog se nepodařilo uklidit: %1").arg(failure.Description());
     }
-    QSqlDatabase::removeDatabase(name);
 }
 
 } // namespace
