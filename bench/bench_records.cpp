@@ -354,8 +354,12 @@ void Editor(Session& s, std::vector<TableRow>& table) {
 // transaction that first checks that the record is still stored; the
 // baseline runs the same statements in one transaction.
 void MeasureSaving(Session& s, std::vector<double>& program, std::vector<double>& baseline) {
-    const QString nameUnchanged =
-        s.Manager->ActiveConnection()->Engine().NullSafeEquals(QStringLiteral("NAZEV"));
+    const SqlEngine& engine = s.Manager->ActiveConnection()->Engine();
+    const QString nameUnchanged = engine.NullSafeEquals(QStringLiteral("NAZEV"));
+    // Where the program reads the new row's key back with the insert, so does the baseline.
+    const QString history =
+        QStringLiteral("INSERT INTO HISTORIE (datum, ID, user_id, UserID) VALUES (?, ?, ?, ?)") +
+        (engine.InsertReturnsKeys() ? QStringLiteral(" RETURNING HistorieID") : QString());
     for (int r = 0; r < s.Runs; ++r) {
         const qint32 id = s.AnyRecord();
         auto* record = new CDataFile(s.Manager);
@@ -382,10 +386,9 @@ void MeasureSaving(Session& s, std::vector<double>& program, std::vector<double>
             s.Direct->Run(QStringLiteral("UPDATE OBJECT_STANDARD SET NAZEV = ? WHERE ID = ? AND ") +
                               nameUnchanged,
                           {QStringLiteral("Základ %1").arg(r), other, otherName});
-            s.Direct->Run(
-                QStringLiteral("INSERT INTO HISTORIE (datum, ID, user_id, UserID) VALUES (?, ?, ?, ?)"),
-                {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), other,
-                 s.App->SysDatabase()->Guarantee(), s.App->SysDatabase()->ActiveUserID()});
+            s.Direct->Run(history,
+                          {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                           other, s.App->SysDatabase()->Guarantee(), s.App->SysDatabase()->ActiveUserID()});
             s.Direct->Run(QStringLiteral("COMMIT"));
         }));
     }
@@ -643,8 +646,13 @@ private:
 // The saving line once more where the disk does not wait: an SQLite copy of
 // the catalogue on a memory file system (/dev/shm), a server that commits
 // without waiting for its write-ahead log to reach the disk.
-void SavingWithoutDisk(const Options& options, Catalogues& catalogues, const QString& location, bool sqlite,
-                       std::vector<TableRow>& table) {
+struct SavingFigures {
+    double Program = 0;
+    double Baseline = 0;
+};
+
+std::optional<SavingFigures> SavingWithoutDisk(Catalogues& catalogues, const QString& location, bool sqlite,
+                                               int runs) {
     QString memoryCopy;
     QString error;
     if (sqlite) {
@@ -653,23 +661,23 @@ void SavingWithoutDisk(const Options& options, Catalogues& catalogues, const QSt
         QFile::remove(memoryCopy);
         if (!QFile::copy(location, memoryCopy)) {
             Failure() << "Katalog se nepodařilo zkopírovat do /dev/shm.\n";
-            return;
+            return {};
         }
-    } else if (!catalogues.HasPrivateServer() ||
-               !catalogues.Server().Set(QStringLiteral("synchronous_commit"), QStringLiteral("off"), error)) {
+    } else if (!catalogues.HasPrivateServer()) {
+        err << "Na serveru, který benchmark nespustil, se ukládání bez čekání na disk neměří.\n";
+        return {};
+    } else if (!catalogues.Server().Set(QStringLiteral("synchronous_commit"), QStringLiteral("off"), error)) {
         Failure() << "Server nelze přepnout na potvrzování bez čekání na disk. " << error << '\n';
-        return;
+        return {};
     }
+    std::optional<SavingFigures> figures;
     try {
         auto session = StartSession(sqlite ? memoryCopy : location);
         if (session) {
-            session->Runs = options.Runs;
+            session->Runs = runs;
             std::vector<double> program, baseline;
             MeasureSaving(*session, program, baseline);
-            table.push_back({sqlite ? QStringLiteral("Uložení změněného záznamu, katalog v paměti (/dev/shm)")
-                                    : QStringLiteral("Uložení změněného záznamu, bez čekání na disk "
-                                                     "(synchronous_commit = off)"),
-                             Median(program), Median(baseline), 3.0});
+            figures = SavingFigures{Median(program), Median(baseline)};
         }
         EndSession(session);
     } catch (const std::exception& failure) {
@@ -679,6 +687,7 @@ void SavingWithoutDisk(const Options& options, Catalogues& catalogues, const QSt
         QFile::remove(memoryCopy);
     else
         catalogues.Server().Set(QStringLiteral("synchronous_commit"), QString(), error);
+    return figures;
 }
 
 int RunTable(const Options& options, Catalogues& catalogues) {
@@ -714,7 +723,11 @@ int RunTable(const Options& options, Catalogues& catalogues) {
             }
             EndSession(session);
         }
-        SavingWithoutDisk(options, catalogues, location, sqlite, table);
+        if (const auto saving = SavingWithoutDisk(catalogues, location, sqlite, options.Runs))
+            table.push_back({sqlite ? QStringLiteral("Uložení změněného záznamu, katalog v paměti (/dev/shm)")
+                                    : QStringLiteral("Uložení změněného záznamu, bez čekání na disk "
+                                                     "(synchronous_commit = off)"),
+                             saving->Program, saving->Baseline, 3.0});
         PrintTable(sqlite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"), baselineName, table);
         catalogues.Remove(location);
     }
@@ -730,7 +743,7 @@ struct ScalingCell {
     QString Text() const {
         if (Value < 0)
             return QStringLiteral("–");
-        return Value >= 10000 ? Figure(Value / 1000.0, QStringLiteral("s")) : Figure(Value);
+        return Value >= 1000 ? Figure(Value / 1000.0, QStringLiteral("s")) : Figure(Value);
     }
 };
 
@@ -796,6 +809,9 @@ int RunScaling(const Options& options, Catalogues& catalogues) {
                 Failure() << "Základ selhal: " << failure.what() << '\n';
                 return 1;
             }
+            if (const auto saving = SavingWithoutDisk(catalogues, location, sqlite, runs))
+                put(QStringLiteral("Uložení změněného záznamu bez čekání na disk"), engine, size,
+                    saving->Program);
             catalogues.Remove(location);
             out << engine << " " << size << ": hotovo po "
                 << QString::number(whole.elapsed() / 1000.0, 'f', 0) << " s\n";
