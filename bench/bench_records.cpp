@@ -368,29 +368,43 @@ void MeasureSaving(Session& s, std::vector<double>& program, std::vector<double>
         if (!record->Editable())
             Failure() << "Záznam " << id << " nelze měnit.\n";
         record->rsDataFile()->setValue(QStringLiteral("NAZEV"), QStringLiteral("Změna %1").arg(r));
-        program.push_back(Time([&] {
-            if (!record->Update())
-                Failure() << "Záznam " << id << " se nepodařilo uložit.\n";
-        }));
-        delete record;
         const qint32 other = s.AnyRecord();
         const QString otherName =
             s.Manager->ActiveConnection()
                 ->ExecuteScalar(QStringLiteral("SELECT NAZEV FROM OBJECT_STANDARD WHERE ID = ?"), {other})
                 .toString();
-        baseline.push_back(Time([&] {
-            s.Direct->Run(s.Direct->BeginWrite());
-            s.Direct->Run(QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD, DS WHERE "
-                                         "OBJECT_STANDARD.ID = DS.ID AND OBJECT_STANDARD.ID = ?"),
-                          {other});
-            s.Direct->Run(QStringLiteral("UPDATE OBJECT_STANDARD SET NAZEV = ? WHERE ID = ? AND ") +
-                              nameUnchanged,
-                          {QStringLiteral("Základ %1").arg(r), other, otherName});
-            s.Direct->Run(history,
-                          {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                           other, s.App->SysDatabase()->Guarantee(), s.App->SysDatabase()->ActiveUserID()});
-            s.Direct->Run(QStringLiteral("COMMIT"));
-        }));
+        const auto saveRecord = [&] {
+            program.push_back(Time([&] {
+                if (!record->Update())
+                    Failure() << "Záznam " << id << " se nepodařilo uložit.\n";
+            }));
+        };
+        const auto saveDirectly = [&] {
+            baseline.push_back(Time([&] {
+                s.Direct->Run(s.Direct->BeginWrite());
+                s.Direct->Run(QStringLiteral("SELECT COUNT(*) FROM OBJECT_STANDARD, DS WHERE "
+                                             "OBJECT_STANDARD.ID = DS.ID AND OBJECT_STANDARD.ID = ?"),
+                              {other});
+                s.Direct->Run(QStringLiteral("UPDATE OBJECT_STANDARD SET NAZEV = ? WHERE ID = ? AND ") +
+                                  nameUnchanged,
+                              {QStringLiteral("Základ %1").arg(r), other, otherName});
+                s.Direct->Run(history,
+                              {QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                               other, s.App->SysDatabase()->Guarantee(),
+                               s.App->SysDatabase()->ActiveUserID()});
+                s.Direct->Run(QStringLiteral("COMMIT"));
+            }));
+        };
+        // A commit right after another waits longer for the disk: each side
+        // goes first in every other run.
+        if (r % 2 == 0) {
+            saveRecord();
+            saveDirectly();
+        } else {
+            saveDirectly();
+            saveRecord();
+        }
+        delete record;
     }
 }
 
