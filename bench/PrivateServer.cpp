@@ -19,7 +19,11 @@ const char* const Script = LUMISKOP_PG_SERVER_SCRIPT;
 char stopFolder[512];
 const char* stopArguments[] = {Script, "stop", stopFolder, nullptr};
 const int FatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr size_t SignalCount = sizeof FatalSignals / sizeof FatalSignals[0];
+struct sigaction previousActions[SignalCount];
 
+// Stops the server, then hands the signal to whoever handled it before (the
+// default, or a sanitizer that reports the crash).
 void StopOnSignal(int signal) {
     if (stopFolder[0] != 0) {
         const pid_t child = fork();
@@ -29,9 +33,29 @@ void StopOnSignal(int signal) {
         }
         if (child > 0)
             waitpid(child, nullptr, 0);
+        stopFolder[0] = 0;
     }
-    std::signal(signal, SIG_DFL);
+    for (size_t i = 0; i < SignalCount; ++i)
+        if (FatalSignals[i] == signal)
+            sigaction(signal, &previousActions[i], nullptr);
     raise(signal);
+}
+
+void CatchSignals() {
+    struct sigaction action = {};
+    action.sa_handler = StopOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < SignalCount; ++i) {
+        sigaction(FatalSignals[i], nullptr, &previousActions[i]);
+        // A signal the caller ignores (Ctrl+C for a job in the background) stays ignored.
+        if (previousActions[i].sa_handler != SIG_IGN)
+            sigaction(FatalSignals[i], &action, nullptr);
+    }
+}
+
+void ReleaseSignals() {
+    for (size_t i = 0; i < SignalCount; ++i)
+        sigaction(FatalSignals[i], &previousActions[i], nullptr);
 }
 
 bool RunScript(const QString& command, const QString& folder, QString& error) {
@@ -66,8 +90,7 @@ bool PrivateServer::Start(QString& error) {
         return false;
     }
     qstrcpy(stopFolder, encoded.constData());
-    for (const int signal : FatalSignals)
-        std::signal(signal, StopOnSignal);
+    CatchSignals();
     folder_ = folder;
     if (!RunScript(QStringLiteral("start"), folder, error)) {
         Stop();
@@ -83,8 +106,7 @@ void PrivateServer::Stop() {
     RunScript(QStringLiteral("stop"), folder_, ignored);
     folder_.clear();
     stopFolder[0] = 0;
-    for (const int signal : FatalSignals)
-        std::signal(signal, SIG_DFL);
+    ReleaseSignals();
 }
 
 QString PrivateServer::Location(const QString& database) const {

@@ -520,10 +520,22 @@ ListFigures ListEverything(Session& s, frmFindDataFile* window) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
     };
-    readUntil(std::min<qint64>(100, s.Records));
+    // Rows count as read when their values have been asked for: a model that
+    // fetches values when they are shown is made to fetch them.
+    volatile qsizetype sink = 0;
+    const auto readRow = [&](int row) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            sink = sink + model->data(model->index(row, column)).toString().size();
+    };
+    const qint64 firstScreen = std::min<qint64>(100, s.Records);
+    readUntil(firstScreen);
+    for (int row = 0; row < firstScreen && row < model->rowCount(); ++row)
+        readRow(row);
     window->dgDataFiles->viewport()->repaint();
     figures.FirstScreen = double(timer.nsecsElapsed()) / 1e6;
     readUntil(s.Records);
+    if (model->rowCount() > 0)
+        readRow(model->rowCount() - 1);
     figures.Whole = double(timer.nsecsElapsed()) / 1e6;
     figures.Rows = model->rowCount();
     if (figures.Rows != s.Records)
