@@ -6,8 +6,9 @@
 // Fills a new catalogue with a large, realistic set of records for the
 // benchmarks: both kinds, Czech names and descriptions, one to three
 // classification terms out of a thesaurus of 2,000, owners among a few dozen
-// users, code-list choices, links and history rows. Writes through the SQLite C
-// API in one transaction with prepared statements.
+// users, code-list choices, links and history rows. The catalogue is made by
+// CatalogCreator (a file, or a database on a PostgreSQL server) and filled in
+// its transaction through the engine's own client (prepared INSERTs, COPY).
 class CatalogGenerator {
 public:
     struct Options {
@@ -17,12 +18,14 @@ public:
         quint32 Seed = 20240611;
     };
 
-    // Creates the catalogue file at path (which must not exist) and fills it.
-    static bool Generate(const QString& path, const Options& options, QString& error);
+    // Creates the catalogue at location (a file that must not exist, or a
+    // "postgresql://" location whose database does not exist or is empty) and
+    // fills it. The same options give the same records on either engine.
+    static bool Generate(const QString& location, const Options& options, QString& error);
 
     // The keyword the benchmark searches for: it occurs in the names or
     // descriptions of roughly one record in ten.
     static QString CommonKeyword() { return QStringLiteral("vodní"); }
-    // Owners are named uzivatel01, uzivatel02, ...; the benchmark logs in as one.
+    // Owners are named novak, svoboda, ...
     static QString UserName(qint32 index);
 };

@@ -1,4 +1,4 @@
-// Creates a benchmark catalogue: lumiskop-bench-catalog <file> [records]
+// Creates a benchmark catalogue: lumiskop-bench-catalog <file or postgresql://...> [records]
 #include "CatalogGenerator.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (args.size() < 2) {
-        err << "Použití: lumiskop-bench-catalog <soubor> [počet záznamů]\n";
+        err << "Použití: lumiskop-bench-catalog <soubor nebo postgresql://...> [počet záznamů]\n";
         return 2;
     }
     CatalogGenerator::Options options;

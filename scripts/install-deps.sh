@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
           libsqlite3-dev libgl-dev fonts-dejavu-core
+          # The benchmarks compare the program with the same statements sent through libpq.
+          libpq-dev
           # The server catalogues and their tests (a private server per test run).
           libqt6sql6-psql postgresql
           # The import of old Access catalogues.

@@ -7,6 +7,8 @@
 # The server listens on a Unix socket in DIR only (no TCP port) and trusts its
 # local connections: it exists for one test run and holds nothing else. It runs
 # as an unprivileged user, since PostgreSQL refuses to run as root.
+# LUMISKOP_PG_SERVER_OPTIONS adds server settings after the script's own (the
+# benchmarks give "-c fsync=on": they measure a server that writes durably).
 set -euo pipefail
 
 command=${1:?start or stop}
@@ -30,7 +32,7 @@ start)
     chmod 700 "$dir"
     run_as_owner "$bin/initdb" -D "$dir/data" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
     run_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-        -o "-k $dir -c listen_addresses='' -c fsync=off -c max_connections=200" start >/dev/null
+        -o "-k $dir -c listen_addresses='' -c fsync=off -c max_connections=200 ${LUMISKOP_PG_SERVER_OPTIONS:-}" start >/dev/null
     # Test programs run as other users: let them reach the socket folder.
     chmod 711 "$dir"
     echo "$dir"
