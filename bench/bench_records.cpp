@@ -430,9 +430,13 @@ SearchFigures MeasureSearch(Session& s, qint32 term, const QString& pattern, con
     qint64 rows = 0;
     const QString sql = DescribedSearch(term, 0);
     for (int r = 0; r < runs; ++r) {
+        // The result is read a page at a time as it is shown; like its baseline,
+        // the line reads every row of it (MoveLast reads the remaining pages).
         program.push_back(Time([&] {
             if (!s.Manager->Find(term, 0, pattern))
                 Failure() << "Hledání selhalo.\n";
+            else if (s.Manager->rsFind()->HasMoreRows())
+                s.Manager->rsFind()->MoveLast();
         }));
         rows = s.Manager->rsFind()->RecordCount();
         qint64 baselineRows = 0;

@@ -202,8 +202,10 @@ QString PostgresEngine::NullSafeEquals(const QString& quotedColumn) const {
 
 QString PostgresEngine::TextOrder(const QString& expression) const {
     const QString text = SqlEngine::TextOrder(expression);
-    return czechCollation_ ? text + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"")
-                           : QStringLiteral("lower(%1)").arg(text);
+    // Letter case never decides the order (as in the program's own sorting);
+    // the Czech collation, where the server has it, orders the letters.
+    const QString folded = QStringLiteral("lower(%1)").arg(text);
+    return czechCollation_ ? folded + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"") : folded;
 }
 
 QString PostgresEngine::Adapted(const QString& sql) const {

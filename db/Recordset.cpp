@@ -235,15 +235,18 @@ QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine,
     const Paging& pages = store.Pages;
     const QString alias = QStringLiteral("paged.");
     const QString direction = pages.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    const QString after = pages.Descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString comparison = pages.Descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
     const QString key = alias + engine.QuoteName(pages.KeyField);
     QString order = key + direction;
-    QString condition = key + after;
+    QString condition = key + comparison + QLatin1Char('?');
     if (pages.SortField >= 0) {
         // The column's name as the statement gave it, quoted: never outside text.
+        // The last row's value takes the same form as the column's (folded
+        // and collated), so that the page goes on exactly where the order does.
         const QString text = engine.TextOrder(alias + engine.QuoteName(store.Fields[pages.SortField].Name));
+        const QString last = engine.TextOrder(QStringLiteral("?"));
         order = text + direction + QStringLiteral(", ") + order;
-        condition = QStringLiteral("(%1%2 OR (%1 = ? AND %3))").arg(text, after, condition);
+        condition = QStringLiteral("(%1%2%3 OR (%1 = %3 AND %4))").arg(text, comparison, last, condition);
     }
     QString sql = QStringLiteral("SELECT * FROM (") + store.RunSql + QStringLiteral(") paged");
     if (next)

@@ -858,9 +858,10 @@ private slots:
         QCollator collator{QLocale(QLocale::Czech, QLocale::CzechRepublic)};
         collator.setCaseSensitivity(Qt::CaseInsensitive);
         const auto sign = [](int n) { return n < 0 ? -1 : n > 0 ? 1 : 0; };
+        // Both sides as the catalogue sorts them (the sort key of every row).
         const QString order = f.Db.Engine().TextOrder(QStringLiteral("?"));
         const QString sql =
-            QStringLiteral("SELECT CASE WHEN %1 = ? THEN 0 WHEN %1 < ? THEN -1 ELSE 1 END").arg(order);
+            QStringLiteral("SELECT CASE WHEN %1 = %1 THEN 0 WHEN %1 < %1 THEN -1 ELSE 1 END").arg(order);
         for (const auto& [x, y] : {std::pair(a, b), std::pair(b, a)})
             QCOMPARE(f.Db.ExecuteScalar(sql, {x, y, x, y}).toInt(), sign(collator.compare(x, y)));
     }
