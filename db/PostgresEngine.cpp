@@ -108,17 +108,22 @@ QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& 
 }
 
 QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QString& table) const {
+    // Read from the system catalogue directly: the information_schema views
+    // answer the same in tens of milliseconds, and every code list's
+    // connection asks once per table.
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(QStringLiteral(
-        "SELECT c.column_name, c.data_type, c.character_maximum_length, c.is_identity, "
-        "COALESCE(c.column_default, ''), COALESCE(k.ordinal_position, 0) "
-        "FROM information_schema.columns c "
-        "LEFT JOIN information_schema.table_constraints t ON t.table_schema = c.table_schema "
-        "AND t.table_name = c.table_name AND t.constraint_type = 'PRIMARY KEY' "
-        "LEFT JOIN information_schema.key_column_usage k ON k.constraint_schema = t.constraint_schema "
-        "AND k.constraint_name = t.constraint_name AND k.column_name = c.column_name "
-        "WHERE c.table_schema = current_schema() AND c.table_name = ? ORDER BY c.ordinal_position"));
+        "SELECT a.attname, format_type(a.atttypid, NULL), "
+        "CASE WHEN a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4 "
+        "THEN a.atttypmod - 4 END, a.attidentity <> '', COALESCE(pg_get_expr(d.adbin, d.adrelid), ''), "
+        "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) WHERE k.attnum = a.attnum), "
+        "0) "
+        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+        "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+        "WHERE c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
     query.addBindValue(table.toLower());
     if (!query.exec())
         throw ErrorFrom(query.lastError(),
@@ -131,8 +136,8 @@ QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QS
         TableColumn column = TypeOf(declared);
         column.Name = query.value(0).toString();
         column.KeyOrder = query.value(5).toInt();
-        column.AutoNumber = query.value(3).toString() == QLatin1String("YES") ||
-                            query.value(4).toString().startsWith(QLatin1String("nextval("));
+        column.AutoNumber =
+            query.value(3).toBool() || query.value(4).toString().startsWith(QLatin1String("nextval("));
         columns.append(column);
     }
     return columns;
@@ -141,13 +146,15 @@ QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QS
 bool PostgresEngine::IsWritableTable(const QSqlDatabase& db, const QString& table) const {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT table_type FROM information_schema.tables WHERE table_schema = "
-                                 "current_schema() AND table_name = ?"));
+    query.prepare(QStringLiteral("SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                 "c.relnamespace AND n.nspname = current_schema() WHERE c.relname = ?"));
     query.addBindValue(table.toLower());
     if (!query.exec())
         throw ErrorFrom(query.lastError(),
                         QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
-    return query.next() && query.value(0).toString() == QLatin1String("BASE TABLE");
+    // An ordinary or partitioned table; not a view.
+    return query.next() && (query.value(0).toString() == QLatin1String("r") ||
+                            query.value(0).toString() == QLatin1String("p"));
 }
 
 QString PostgresEngine::RowIdColumn() const {
