@@ -23,7 +23,8 @@ struct sqlite3_stmt;
 // none. (It is passed on so that a server engine can use it.)
 //
 // Every opened catalogue gets a like() function that folds case for all
-// letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects.
+// letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects, and
+// lumiskop_plain(), the text with the marks taken off its letters (PlainText).
 //
 // Record sets read their rows straight from SQLite on the handle the driver
 // opened: the driver would convert every text to UTF-16 inside SQLite, copy it

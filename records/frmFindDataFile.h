@@ -7,6 +7,7 @@
 
 class CDataFiles;
 class CSysDatabase;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -45,6 +46,8 @@ public:
     QLineEdit* txtKeyWord = nullptr;
     QComboBox* cmbUsers = nullptr;
     QComboBox* cmbCZKS = nullptr;
+    // Off: letters with and without marks differ, as the search always did.
+    QCheckBox* chkIgnoreDiacritics = nullptr;
     QPushButton* cmdRun = nullptr;
     QTableView* dgDataFiles = nullptr;
 

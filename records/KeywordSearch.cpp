@@ -1,0 +1,195 @@
+#include "records/KeywordSearch.h"
+
+#include "db/Connection.h"
+#include "db/PlainText.h"
+#include "sysdb/SearchIndex.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace {
+
+// Runs shorter than this give the trigram index nothing to look up.
+constexpr qsizetype ShortestRun = 3;
+
+bool IsWildcard(QChar c) {
+    return c == QLatin1Char('%') || c == QLatin1Char('_');
+}
+
+// The runs of a pattern between its wildcards, split further at characters
+// that cannot be looked up; only runs long enough to look up are kept.
+QStringList LookupRuns(const QString& pattern, bool checkCharacters) {
+    QStringList runs;
+    QString run;
+    qsizetype length = 0; // in characters, not UTF-16 units
+    const auto close = [&] {
+        if (length >= ShortestRun)
+            runs << run;
+        run.clear();
+        length = 0;
+    };
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        char32_t code = c.unicode();
+        qsizetype units = 1;
+        if (c.isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, pattern[i + 1]);
+            units = 2;
+        }
+        if (IsWildcard(c) || (checkCharacters && !KeywordSearch::Indexable(code))) {
+            close();
+        } else {
+            run += pattern.mid(i, units);
+            ++length;
+        }
+        i += units - 1;
+    }
+    close();
+    return runs;
+}
+
+// A phrase of the FTS5 query language: the text in double quotes, a quote in
+// it doubled. Nothing else inside is special.
+QString Phrase(QString text) {
+    return QLatin1Char('"') + text.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The most forms one trigram of a search without regard to diacritics may be
+// looked up in; a run whose every trigram has more is not looked up.
+constexpr qsizetype MostForms = 64;
+
+// A letter of a plain pattern and each of its marked forms, case-folded as the
+// index folds them.
+QStringList Forms(QChar letter) {
+    const char32_t folded = QChar::toCaseFolded(char32_t(letter.unicode()));
+    QStringList forms = {QString(QChar(char16_t(folded)))};
+    const QStringView marked = PlainText::Marked();
+    const QStringView base = PlainText::Base();
+    for (qsizetype i = 0; i < marked.size(); ++i) {
+        if (QChar::toCaseFolded(char32_t(base[i].unicode())) != folded)
+            continue;
+        const QString form(QChar(char16_t(QChar::toCaseFolded(char32_t(marked[i].unicode())))));
+        if (!forms.contains(form))
+            forms << form;
+    }
+    return forms;
+}
+
+QString TermFilter(qint32 value) {
+    return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
+}
+
+const QString Columns = QStringLiteral("SELECT OBJECT_STANDARD.ID, OBJECT_STANDARD.NAZEV, "
+                                       "OBJECT_STANDARD.POPIS, OBJECT_STANDARD.UserID FROM OBJECT_STANDARD");
+
+// One row per record however many terms classify it: EXISTS instead of a join.
+QString Filters(qint32 term, qint32 owner) {
+    return QStringLiteral(" AND OBJECT_STANDARD.UserID%1 AND EXISTS (SELECT 1 FROM KLASIF WHERE "
+                          "KLASIF.ID = OBJECT_STANDARD.ID AND KLASIF.SUPER_TERM_ID = 0 AND KLASIF.K_TEZAUR = 3 "
+                          "AND KLASIF.ID_TERM%2)")
+        .arg(TermFilter(owner), TermFilter(term));
+}
+
+// "LIKE" is the case-folding comparison on both engines (the server engine
+// makes it ILIKE).
+QString Matches(const QString& column) {
+    return column + QStringLiteral(" LIKE ?");
+}
+
+} // namespace
+
+bool KeywordSearch::Indexable(char32_t c) {
+    if (c == 0)
+        return false;
+    return c < 0x0530 || (c >= 0x1E00 && c < 0x2C00) || (c >= 0x3000 && c < 0xA000) ||
+           (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+QString KeywordSearch::IndexQuery(const QString& pattern, bool ignoreDiacritics) {
+    QStringList parts;
+    if (!ignoreDiacritics) {
+        for (QString run : LookupRuns(pattern, true))
+            parts << Phrase(run);
+        return parts.join(QStringLiteral(" AND "));
+    }
+    // The index holds the texts as they are: a plain letter of the pattern
+    // stands for itself and for each of its marked forms. Of each run the
+    // three letters with the fewest forms are looked up, in all their forms.
+    for (const QString& run : LookupRuns(PlainText::Of(pattern), true)) {
+        QList<QStringList> forms;
+        for (QChar c : run)
+            forms << Forms(c);
+        qsizetype best = -1;
+        qsizetype fewest = MostForms + 1;
+        for (qsizetype i = 0; i + ShortestRun <= run.size(); ++i) {
+            const qsizetype count = forms[i].size() * forms[i + 1].size() * forms[i + 2].size();
+            if (count < fewest) {
+                fewest = count;
+                best = i;
+            }
+        }
+        if (best < 0)
+            continue;
+        QStringList alternatives;
+        for (const QString& a : forms[best])
+            for (const QString& b : forms[best + 1])
+                for (const QString& c : forms[best + 2])
+                    alternatives << Phrase(a + b + c);
+        parts << QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qint32 term, qint32 owner,
+                                              const QString& pattern, bool ignoreDiacritics) {
+    Statement statement;
+    const QString nazev = QStringLiteral("OBJECT_STANDARD.NAZEV");
+    const QString popis = QStringLiteral("OBJECT_STANDARD.POPIS");
+    const QString plainPattern = PlainText::Of(pattern);
+    const auto plain = [onServer](const QString& column) {
+        return onServer ? PlainText::PostgresExpression(column)
+                        : QStringLiteral("lumiskop_plain(%1)").arg(column);
+    };
+    QString where;
+    if (!onServer) {
+        const QString lookup = withIndex ? IndexQuery(pattern, ignoreDiacritics) : QString();
+        if (!lookup.isEmpty()) {
+            where = QStringLiteral("OBJECT_STANDARD.ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
+                        .arg(SearchIndex::FtsTable);
+            statement.Values << lookup;
+            statement.UsesIndex = true;
+        }
+        if (ignoreDiacritics) {
+            where += QStringLiteral("(%1 OR %2)").arg(Matches(plain(nazev)), Matches(plain(popis)));
+            statement.Values << plainPattern << plainPattern;
+        } else {
+            where += QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
+            statement.Values << pattern << pattern;
+        }
+    } else if (ignoreDiacritics) {
+        // The server's indexes hold exactly these expressions.
+        where = QStringLiteral("(%1 OR %2)").arg(Matches(plain(nazev)), Matches(plain(popis)));
+        statement.Values << plainPattern << plainPattern;
+        statement.UsesIndex = withIndex && !LookupRuns(pattern, false).isEmpty();
+    } else if (withIndex && !LookupRuns(pattern, false).isEmpty()) {
+        // The plain text matches wherever the text does; the server looks the
+        // first up in its index and checks the second on what it finds.
+        where = QStringLiteral("((%1 AND %2) OR (%3 AND %4))")
+                    .arg(Matches(plain(nazev)), Matches(nazev), Matches(plain(popis)), Matches(popis));
+        statement.Values << plainPattern << pattern << plainPattern << pattern;
+        statement.UsesIndex = true;
+    } else {
+        where = QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
+        statement.Values << pattern << pattern;
+    }
+    statement.Sql = Columns + QStringLiteral(" WHERE ") + where + Filters(term, owner);
+    return statement;
+}
+
+KeywordSearch::Statement KeywordSearch::For(Connection& connection, qint32 term, qint32 owner,
+                                            const QString& pattern, bool ignoreDiacritics) {
+    const bool onServer = connection.Engine().Name() == QLatin1String("PostgreSQL");
+    const bool withIndex =
+        connection.ExecuteScalar(SearchIndex::PresenceQuery(onServer), {}).toInt() == SearchIndex::Parts(onServer);
+    return Build(onServer, withIndex, term, owner, pattern, ignoreDiacritics);
+}
