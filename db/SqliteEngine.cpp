@@ -85,8 +85,8 @@ void PlainFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
 void CreateFunction(sqlite3* native, const char* name, int argc,
                     void (*function)(sqlite3_context*, int, sqlite3_value**)) {
     const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    const int rc = sqlite3_create_function_v2(native, name, argc, flags, nullptr, function, nullptr, nullptr,
-                                              nullptr);
+    const int rc =
+        sqlite3_create_function_v2(native, name, argc, flags, nullptr, function, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         throw DbError(rc, QStringLiteral("Funkci %1 se nepodařilo zaregistrovat: %2")
                               .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errstr(rc))));

@@ -58,9 +58,44 @@ QString Phrase(QString text) {
 // looked up in; a run whose every trigram has more is not looked up.
 constexpr qsizetype MostForms = 64;
 
-// A letter of a plain pattern and each of its marked forms, case-folded as the
-// index folds them.
-QStringList Forms(QChar letter) {
+QString TermFilter(qint32 value) {
+    return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
+}
+
+const QString Columns = QStringLiteral("SELECT OBJECT_STANDARD.ID, OBJECT_STANDARD.NAZEV, "
+                                       "OBJECT_STANDARD.POPIS, OBJECT_STANDARD.UserID FROM OBJECT_STANDARD");
+
+// One row per record however many terms classify it: EXISTS instead of a join.
+QString Filters(qint32 term, qint32 owner) {
+    return QStringLiteral(
+               " AND OBJECT_STANDARD.UserID%1 AND EXISTS (SELECT 1 FROM KLASIF WHERE "
+               "KLASIF.ID = OBJECT_STANDARD.ID AND KLASIF.SUPER_TERM_ID = 0 AND KLASIF.K_TEZAUR = 3 "
+               "AND KLASIF.ID_TERM%2)")
+        .arg(TermFilter(owner), TermFilter(term));
+}
+
+// "LIKE" is the case-folding comparison on both engines (the server engine
+// makes it ILIKE).
+QString Matches(const QString& column) {
+    return column + QStringLiteral(" LIKE ?");
+}
+
+} // namespace
+
+// SQLite's folding follows an older Unicode than the program's: letters that
+// gained a case partner since (in the IPA block, the Cyrillic one, two Greek
+// ones) fold differently and are left out. A test checks the whole list
+// against the SQLite in use.
+bool KeywordSearch::Indexable(char32_t c) {
+    if (c == 0)
+        return false;
+    const bool latin = c < 0x0250 || (c >= 0x02B0 && c < 0x0370);
+    const bool greek = c >= 0x0370 && c < 0x0400 && c != 0x037F && c != 0x03F3;
+    return latin || greek || (c >= 0x1E00 && c < 0x2C00) || (c >= 0x3000 && c < 0xA000) ||
+           (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFF00 && c < 0xFFF0);
+}
+
+QStringList KeywordSearch::Forms(QChar letter) {
     const char32_t folded = QChar::toCaseFolded(char32_t(letter.unicode()));
     QStringList forms = {QString(QChar(char16_t(folded)))};
     const QStringView marked = PlainText::Marked();
@@ -73,36 +108,6 @@ QStringList Forms(QChar letter) {
             forms << form;
     }
     return forms;
-}
-
-QString TermFilter(qint32 value) {
-    return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
-}
-
-const QString Columns = QStringLiteral("SELECT OBJECT_STANDARD.ID, OBJECT_STANDARD.NAZEV, "
-                                       "OBJECT_STANDARD.POPIS, OBJECT_STANDARD.UserID FROM OBJECT_STANDARD");
-
-// One row per record however many terms classify it: EXISTS instead of a join.
-QString Filters(qint32 term, qint32 owner) {
-    return QStringLiteral(" AND OBJECT_STANDARD.UserID%1 AND EXISTS (SELECT 1 FROM KLASIF WHERE "
-                          "KLASIF.ID = OBJECT_STANDARD.ID AND KLASIF.SUPER_TERM_ID = 0 AND KLASIF.K_TEZAUR = 3 "
-                          "AND KLASIF.ID_TERM%2)")
-        .arg(TermFilter(owner), TermFilter(term));
-}
-
-// "LIKE" is the case-folding comparison on both engines (the server engine
-// makes it ILIKE).
-QString Matches(const QString& column) {
-    return column + QStringLiteral(" LIKE ?");
-}
-
-} // namespace
-
-bool KeywordSearch::Indexable(char32_t c) {
-    if (c == 0)
-        return false;
-    return c < 0x0530 || (c >= 0x1E00 && c < 0x2C00) || (c >= 0x3000 && c < 0xA000) ||
-           (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xFF00 && c < 0xFFF0);
 }
 
 QString KeywordSearch::IndexQuery(const QString& pattern, bool ignoreDiacritics) {
@@ -189,7 +194,7 @@ KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qin
 KeywordSearch::Statement KeywordSearch::For(Connection& connection, qint32 term, qint32 owner,
                                             const QString& pattern, bool ignoreDiacritics) {
     const bool onServer = connection.Engine().Name() == QLatin1String("PostgreSQL");
-    const bool withIndex =
-        connection.ExecuteScalar(SearchIndex::PresenceQuery(onServer), {}).toInt() == SearchIndex::Parts(onServer);
+    const bool withIndex = connection.ExecuteScalar(SearchIndex::PresenceQuery(onServer), {}).toInt() ==
+                           SearchIndex::Parts(onServer);
     return Build(onServer, withIndex, term, owner, pattern, ignoreDiacritics);
 }

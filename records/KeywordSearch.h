@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 class Connection;
@@ -45,4 +46,9 @@ public:
     // every character whose case folds to the same letter is folded to one
     // letter by the index as well. Any other character is read like '_'.
     static bool Indexable(char32_t c);
+
+    // A letter of a plain pattern and each of its marked forms (PlainText),
+    // case-folded as the index folds them: what the search without regard to
+    // diacritics looks up for it.
+    static QStringList Forms(QChar letter);
 };

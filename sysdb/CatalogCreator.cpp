@@ -512,11 +512,12 @@ const QString UpgradeNothing = QStringLiteral("Katalog je aktuální, nebylo tř
 
 void RequireCatalogue(const QSqlDatabase& db, const QString& shown) {
     QSqlQuery query(db);
-    const QString sql = db.driverName() == QLatin1String("QPSQL")
-                            ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                             "table_schema = current_schema() AND table_name = 'object_standard'")
-                            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
-                                             "name = 'OBJECT_STANDARD'");
+    const QString sql =
+        db.driverName() == QLatin1String("QPSQL")
+            ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                             "table_schema = current_schema() AND table_name = 'object_standard'")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'OBJECT_STANDARD'");
     if (!query.exec(sql) || !query.next())
         Fail(SqlFailure(QStringLiteral("Obsah katalogu nelze přečíst"), query.lastError()));
     if (query.value(0).toInt() == 0)
@@ -551,8 +552,9 @@ QString UpgradeFile(const QString& path, const CatalogCreator::Progress& progres
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         // Read-write without create, waiting for a program that writes at the moment.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                           QStringLiteral("?mode=rw"));
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
                                  .arg(SqliteEngine::DefaultBusyTimeoutMs));
         try {

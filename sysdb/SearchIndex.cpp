@@ -69,9 +69,10 @@ QStringList SqliteStatements() {
         // row it replaces without running the removal trigger.
         QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON OBJECT_STANDARD BEGIN %2 %3 END")
             .arg(triggers[0], FtsDelete(QStringLiteral("new")), FtsInsert(QStringLiteral("new"))),
-        QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF ID, NAZEV, POPIS ON OBJECT_STANDARD "
-                       "WHEN old.ID IS NOT new.ID OR old.NAZEV IS NOT new.NAZEV OR old.POPIS IS NOT new.POPIS "
-                       "BEGIN %2 %3 %4 END")
+        QStringLiteral(
+            "CREATE TRIGGER %1 AFTER UPDATE OF ID, NAZEV, POPIS ON OBJECT_STANDARD "
+            "WHEN old.ID IS NOT new.ID OR old.NAZEV IS NOT new.NAZEV OR old.POPIS IS NOT new.POPIS "
+            "BEGIN %2 %3 %4 END")
             .arg(triggers[1], FtsDelete(QStringLiteral("old")), FtsDelete(QStringLiteral("new")),
                  FtsInsert(QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON OBJECT_STANDARD BEGIN %2 END")
@@ -88,8 +89,8 @@ void FillSqlite(const QSqlDatabase& db, const SearchIndex::Progress& progress) {
         Throw(QStringLiteral("Rejstřík pro hledání nelze naplnit"), fill.lastError());
     QSqlQuery last(db);
     last.setForwardOnly(true);
-    if (!last.prepare(QStringLiteral(
-            "SELECT max(ID), count(*) FROM (SELECT ID FROM OBJECT_STANDARD WHERE ID > ? ORDER BY ID LIMIT ?)")))
+    if (!last.prepare(QStringLiteral("SELECT max(ID), count(*) FROM (SELECT ID FROM OBJECT_STANDARD WHERE ID "
+                                     "> ? ORDER BY ID LIMIT ?)")))
         Throw(QStringLiteral("Rejstřík pro hledání nelze naplnit"), last.lastError());
     qint64 done = 0;
     qint64 after = std::numeric_limits<qint64>::min();
@@ -146,10 +147,11 @@ QString InstallTrigrams(const QSqlDatabase& db) {
     const QString reason = error.nativeErrorCode() == QLatin1String("42501")
                                ? QStringLiteral("uživatel nemá právo rozšíření instalovat")
                                : error.databaseText().trimmed();
-    return QStringLiteral("Rejstřík pro hledání nebyl vytvořen: rozšíření serveru pg_trgm nelze v databázi "
-                          "nainstalovat (%1). Katalog funguje i bez něj, hledá však pomaleji. Správce serveru "
-                          "je nainstaluje příkazem CREATE EXTENSION pg_trgm; v této databázi, potom rejstřík "
-                          "přidá lumiskop-catalog upgrade.")
+    return QStringLiteral(
+               "Rejstřík pro hledání nebyl vytvořen: rozšíření serveru pg_trgm nelze v databázi "
+               "nainstalovat (%1). Katalog funguje i bez něj, hledá však pomaleji. Správce serveru "
+               "je nainstaluje příkazem CREATE EXTENSION pg_trgm; v této databázi, potom rejstřík "
+               "přidá lumiskop-catalog upgrade.")
         .arg(reason);
 }
 
