@@ -207,12 +207,26 @@ QString SearchIndex::Create(const QSqlDatabase& db, const Progress& progress) {
 
 void SearchIndex::Drop(const QSqlDatabase& db) {
     const QString what = QStringLiteral("Rejstřík pro hledání nelze odstranit");
-    if (IsServer(db)) {
-        for (const QString& index : ServerIndexes)
-            Exec(db, QStringLiteral("DROP INDEX IF EXISTS %1").arg(index), what);
+    const bool server = IsServer(db);
+    // Only what is there, so that the server has nothing to remark on.
+    QSqlQuery present(db);
+    present.setForwardOnly(true);
+    const QString sql = PresenceQuery(server).replace(
+        QStringLiteral("count(*)"), server ? QStringLiteral("indexname") : QStringLiteral("name"));
+    if (!present.exec(sql))
+        Throw(what, present.lastError());
+    QStringList parts;
+    while (present.next())
+        parts << present.value(0).toString();
+    present.finish();
+    if (server) {
+        for (const QString& index : parts)
+            Exec(db, QStringLiteral("DROP INDEX %1").arg(index), what);
         return;
     }
     for (const QString& trigger : FtsTriggers)
-        Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger), what);
-    Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(FtsTable), what);
+        if (parts.contains(trigger))
+            Exec(db, QStringLiteral("DROP TRIGGER %1").arg(trigger), what);
+    if (parts.contains(FtsTable))
+        Exec(db, QStringLiteral("DROP TABLE %1").arg(FtsTable), what);
 }

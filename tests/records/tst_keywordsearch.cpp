@@ -405,6 +405,46 @@ private slots:
         QCOMPARE(search(true), before);
     }
 
+    // A server user who may not install pg_trgm gets a catalogue without the
+    // index and a message saying so; upgrade then refuses with the same
+    // message, and succeeds for a user who may.
+    void serverWithoutTheRightToInstallTrigrams() {
+        if (!TestServer::IsActive())
+            QSKIP("Only a server has extensions.");
+        const QString location = TestServer::NewLocation();
+        TestServer::Create(location);
+        const auto guard = qScopeGuard([&] { TestServer::Drop(location); });
+        const QString adminName = QStringLiteral("admin-") + QUuid::createUuid().toString();
+        {
+            QSqlDatabase admin = TestServer::Open(adminName, location);
+            QSqlQuery query(admin);
+            QVERIFY2(
+                query.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE lumitest_norights LOGIN; EXCEPTION WHEN "
+                                          "duplicate_object THEN NULL; END $$")),
+                qPrintable(query.lastError().text()));
+            QVERIFY(query.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO lumitest_norights")));
+        }
+        QSqlDatabase::removeDatabase(adminName);
+        QString user = location;
+        user.replace(QStringLiteral("postgresql://postgres@"),
+                     QStringLiteral("postgresql://lumitest_norights@"));
+
+        CatalogCreator::Options options;
+        QStringList notices;
+        options.Notice = [&notices](const QString& text) { notices << text; };
+        QString error;
+        QVERIFY2(CatalogCreator::CreateOnServer(user, QString(), options, error), qPrintable(error));
+        QCOMPARE(notices.size(), 1);
+        QVERIFY(notices[0].contains(QStringLiteral("pg_trgm")));
+        QVERIFY(notices[0].contains(QStringLiteral("lumiskop-catalog upgrade")));
+
+        QString done;
+        QVERIFY(!CatalogCreator::Upgrade(user, QString(), {}, done, error));
+        QVERIFY2(error.contains(QStringLiteral("CREATE EXTENSION pg_trgm")), qPrintable(error));
+        QVERIFY2(CatalogCreator::Upgrade(location, QString(), {}, done, error), qPrintable(error));
+        QCOMPARE(done, QStringLiteral("Rejstřík pro hledání přidán."));
+    }
+
     void upgradeRefusesWhatIsNoCatalogue() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing.lumiskop"));
