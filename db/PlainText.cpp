@@ -1,6 +1,7 @@
 #include "db/PlainText.h"
 
 #include <QHash>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,22 @@ bool PlainText::IsMarked(char32_t c) {
 }
 
 QString PlainText::PostgresExpression(const QString& value) {
-    return QStringLiteral("translate(%1, %2, %3)").arg(value, SqlText(MarkedLetters), SqlText(BaseLetters));
+    // translate() looks every character up in its list one by one: the list
+    // of lower-case letters after lower() is half as long, and the search
+    // compares without regard to case anyway.
+    static const std::pair<QString, QString> lists = [] {
+        QString marked;
+        QString base;
+        for (qsizetype i = 0; i < MarkedLetters.size(); ++i) {
+            if (MarkedLetters[i].isLower()) {
+                marked += MarkedLetters[i];
+                base += BaseLetters[i];
+            }
+        }
+        return std::pair{marked, base};
+    }();
+    return QStringLiteral("translate(lower(%1), %2, %3)")
+        .arg(value, SqlText(lists.first), SqlText(lists.second));
 }
 
 QStringView PlainText::Marked() {

@@ -18,8 +18,9 @@ public:
     // Whether the character is one of the listed letters.
     static bool IsMarked(char32_t c);
 
-    // The same for a column or value in SQL on PostgreSQL, with the server's
-    // own translate(), which an index can hold.
+    // The same for a column or value in SQL on PostgreSQL, in lower case, with
+    // the server's own translate(), which an index can hold. Only for
+    // comparisons without regard to case.
     static QString PostgresExpression(const QString& value);
 
     // The listed letters and their base letters, position for position.

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -148,45 +149,35 @@ QString KeywordSearch::IndexQuery(const QString& pattern, bool ignoreDiacritics)
 KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qint32 term, qint32 owner,
                                               const QString& pattern, bool ignoreDiacritics) {
     Statement statement;
-    const QString nazev = QStringLiteral("OBJECT_STANDARD.NAZEV");
-    const QString popis = QStringLiteral("OBJECT_STANDARD.POPIS");
-    const QString plainPattern = PlainText::Of(pattern);
-    const auto plain = [onServer](const QString& column) {
-        return onServer ? PlainText::PostgresExpression(column)
-                        : QStringLiteral("lumiskop_plain(%1)").arg(column);
-    };
-    QString where;
-    if (!onServer) {
-        const QString lookup = withIndex ? IndexQuery(pattern, ignoreDiacritics) : QString();
-        if (!lookup.isEmpty()) {
-            where = QStringLiteral("OBJECT_STANDARD.ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
-                        .arg(SearchIndex::FtsTable);
-            statement.Values << lookup;
-            statement.UsesIndex = true;
-        }
-        if (ignoreDiacritics) {
-            where += QStringLiteral("(%1 OR %2)").arg(Matches(plain(nazev)), Matches(plain(popis)));
-            statement.Values << plainPattern << plainPattern;
-        } else {
-            where += QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
-            statement.Values << pattern << pattern;
-        }
-    } else if (ignoreDiacritics) {
-        // The server's indexes hold exactly these expressions.
-        where = QStringLiteral("(%1 OR %2)").arg(Matches(plain(nazev)), Matches(plain(popis)));
-        statement.Values << plainPattern << plainPattern;
-        statement.UsesIndex = withIndex && !LookupRuns(pattern, false).isEmpty();
-    } else if (withIndex && !LookupRuns(pattern, false).isEmpty()) {
-        // The plain text matches wherever the text does; the server looks the
-        // first up in its index and checks the second on what it finds.
-        where = QStringLiteral("((%1 AND %2) OR (%3 AND %4))")
-                    .arg(Matches(plain(nazev)), Matches(nazev), Matches(plain(popis)), Matches(popis));
-        statement.Values << plainPattern << pattern << plainPattern << pattern;
-        statement.UsesIndex = true;
-    } else {
-        where = QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
-        statement.Values << pattern << pattern;
+    QString nazev = QStringLiteral("OBJECT_STANDARD.NAZEV");
+    QString popis = QStringLiteral("OBJECT_STANDARD.POPIS");
+    QString compared = pattern;
+    // A pattern without letters ("%") matches the same texts with or without
+    // their marks: no need to take them off every record's texts.
+    if (ignoreDiacritics &&
+        std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.isLetter(); })) {
+        compared = PlainText::Of(pattern);
+        const auto plain = [onServer](const QString& column) {
+            return onServer ? PlainText::PostgresExpression(column)
+                            : QStringLiteral("lumiskop_plain(%1)").arg(column);
+        };
+        nazev = plain(nazev);
+        popis = plain(popis);
     }
+    QString where;
+    if (onServer) {
+        // The server's indexes hold these very expressions: it looks the
+        // pattern up in them wherever that is cheaper than reading every row.
+        statement.UsesIndex = withIndex && !LookupRuns(pattern, false).isEmpty();
+    } else if (const QString lookup = withIndex ? IndexQuery(pattern, ignoreDiacritics) : QString();
+               !lookup.isEmpty()) {
+        where = QStringLiteral("OBJECT_STANDARD.ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
+                    .arg(SearchIndex::FtsTable);
+        statement.Values << lookup;
+        statement.UsesIndex = true;
+    }
+    where += QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
+    statement.Values << compared << compared;
     statement.Sql = Columns + QStringLiteral(" WHERE ") + where + Filters(term, owner);
     return statement;
 }

@@ -161,13 +161,15 @@ QString CreateOnServer(const QSqlDatabase& db, const SearchIndex::Progress& prog
         return refused;
     const QString opclass = TrigramSchema(db) + QStringLiteral(".gin_trgm_ops");
     const qint64 total = Scalar(db, QStringLiteral("SELECT count(*) FROM OBJECT_STANDARD")).toLongLong();
-    const QStringList columns = {QStringLiteral("NAZEV"), QStringLiteral("POPIS")};
-    for (qsizetype i = 0; i < columns.size(); ++i) {
+    const QStringList expressions = {QStringLiteral("NAZEV"), QStringLiteral("POPIS"),
+                                     PlainText::PostgresExpression(QStringLiteral("NAZEV")),
+                                     PlainText::PostgresExpression(QStringLiteral("POPIS"))};
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
         if (progress)
-            progress(total * i / columns.size(), total);
+            progress(total * i / expressions.size(), total);
         Exec(db,
              QStringLiteral("CREATE INDEX %1 ON OBJECT_STANDARD USING gin ((%2) %3)")
-                 .arg(SearchIndex::ServerIndexes[i], PlainText::PostgresExpression(columns[i]), opclass),
+                 .arg(SearchIndex::ServerIndexes[i], expressions[i], opclass),
              QStringLiteral("Rejstřík pro hledání nelze vytvořit"));
     }
     if (progress)
