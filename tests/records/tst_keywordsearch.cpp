@@ -171,9 +171,19 @@ private slots:
         } filters[] = {{0, {}}, {5, {}}, {0, "novak"}, {7, "svobodova"}, {8, "Admin"}};
         for (const auto& filter : filters) {
             const qint32 owner = filter.Owner.isEmpty() ? 0 : catalog->UserID(filter.Owner);
+            const QList<qint32> described = Described(filter.Term, owner, pattern);
             QVERIFY(Manager()->Find(filter.Term, owner, pattern));
-            QCOMPARE(Found(), Described(filter.Term, owner, pattern));
-            QCOMPARE(KeywordSearch::For(*Program(), filter.Term, owner, pattern, false).UsesIndex, indexed);
+            QCOMPARE(Found(), described);
+            const KeywordSearch::Statement search =
+                KeywordSearch::For(*Program(), filter.Term, owner, pattern, false);
+            QCOMPARE(search.UsesIndex, indexed);
+            // Reading every record gives them too, and a sort order may be appended.
+            QCOMPARE(
+                Ids(KeywordSearch::Build(OnServer(), false, filter.Term, owner, pattern, false), Program()),
+                described);
+            QCOMPARE(Ids(search.Sql + QStringLiteral(" ORDER BY OBJECT_STANDARD.NAZEV DESC"), search.Values,
+                         Program()),
+                     described);
         }
         QVERIFY(host->Messages().isEmpty());
     }
