@@ -20,7 +20,9 @@ class Connection;
 // a run of at least three characters between its wildcards, the statement
 // takes its candidate rows from the index and checks the exact condition on
 // them only; otherwise it reads every record (a pattern such as "%", "%ab%" or
-// "_x_" cannot be looked up).
+// "_x_" cannot be looked up). On SQLite the program makes that choice and
+// writes the lookup into the statement; on a server the conditions are the
+// very expressions the server indexed, and its planner chooses.
 class KeywordSearch {
 public:
     struct Statement {
