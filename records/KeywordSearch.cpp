@@ -56,8 +56,9 @@ QString Phrase(QString text) {
 }
 
 // The most forms one trigram of a search without regard to diacritics may be
-// looked up in; a run whose every trigram has more is not looked up.
-constexpr qsizetype MostForms = 64;
+// looked up in ("rek" has 80: r ŕ ŗ ř, ten kinds of e, k ķ); a run whose every
+// trigram has more (all vowels, say) is not looked up.
+constexpr qsizetype MostForms = 300;
 
 QString TermFilter(qint32 value) {
     return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");

@@ -235,8 +235,11 @@ private slots:
         QFETCH(bool, ignore);
         QFETCH(QStringList, expected);
         expected.sort();
-        QVERIFY(Manager()->Find(0, 0, frmFindDataFile::KeywordPattern(keyword), ignore));
+        const QString pattern = frmFindDataFile::KeywordPattern(keyword);
+        QVERIFY(Manager()->Find(0, 0, pattern, ignore));
         QCOMPARE(FoundNames(), expected);
+        // Each of these keywords can be looked up in the file's index.
+        QVERIFY(KeywordSearch::Build(false, true, 0, 0, pattern, ignore).UsesIndex);
     }
 
     void findWindowPassesTheCheckBox() {
