@@ -379,12 +379,13 @@ bool CatalogCreator::CreateOnServer(const QString& location, const QString& pass
 }
 
 bool CatalogCreator::CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
-                                         bool* madeDatabase) {
+                                         bool* madeDatabase,
+                                         const std::function<void(const QString&)>& notice) {
     return CreateServerCatalog(
         location, password,
-        [](const QSqlDatabase& db) {
+        [&notice](const QSqlDatabase& db) {
             RunScript(db, SchemaServerResource);
-            AddSearchIndex(db, {});
+            AddSearchIndex(db, notice);
         },
         error, madeDatabase);
 }

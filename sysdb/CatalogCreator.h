@@ -83,8 +83,11 @@ public:
     static bool CreateEmpty(const QString& path, QString& error);
     // The same on a server: makes the database, or fills an existing empty
     // one, like CreateOnServer; madeDatabase tells which, for RemoveFromServer.
+    // notice is told what the catalogue lacks although it was made (as
+    // Options::Notice).
     static bool CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
-                                    bool* madeDatabase = nullptr);
+                                    bool* madeDatabase = nullptr,
+                                    const std::function<void(const QString&)>& notice = {});
     // Takes away a server catalogue that CreateEmptyOnServer made and its
     // caller could not fill: the database it made, or the catalogue's tables
     // in the database that was there.

@@ -427,20 +427,7 @@ private slots:
         const QString location = TestServer::NewLocation();
         TestServer::Create(location);
         const auto guard = qScopeGuard([&] { TestServer::Drop(location); });
-        const QString adminName = QStringLiteral("admin-") + QUuid::createUuid().toString();
-        {
-            QSqlDatabase admin = TestServer::Open(adminName, location);
-            QSqlQuery query(admin);
-            QVERIFY2(
-                query.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE lumitest_norights LOGIN; EXCEPTION WHEN "
-                                          "duplicate_object THEN NULL; END $$")),
-                qPrintable(query.lastError().text()));
-            QVERIFY(query.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO lumitest_norights")));
-        }
-        QSqlDatabase::removeDatabase(adminName);
-        QString user = location;
-        user.replace(QStringLiteral("postgresql://postgres@"),
-                     QStringLiteral("postgresql://lumitest_norights@"));
+        const QString user = TestServer::UserWithoutExtensionRights(location);
 
         CatalogCreator::Options options;
         QStringList notices;
