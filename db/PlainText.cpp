@@ -1,7 +1,6 @@
 #include "db/PlainText.h"
 
 #include <QHash>
-#include <utility>
 
 namespace {
 
@@ -31,11 +30,6 @@ const QHash<char16_t, char16_t>& Map() {
     return map;
 }
 
-QString SqlText(QStringView text) {
-    return QLatin1Char('\'') + text.toString().replace(QLatin1Char('\''), QLatin1String("''")) +
-           QLatin1Char('\'');
-}
-
 } // namespace
 
 QString PlainText::Of(QStringView text) {
@@ -53,25 +47,6 @@ QString PlainText::Of(QStringView text) {
 
 bool PlainText::IsMarked(char32_t c) {
     return c >= FirstMarked && c <= LastMarked && Map().contains(char16_t(c));
-}
-
-QString PlainText::PostgresExpression(const QString& value) {
-    // translate() looks every character up in its list one by one: the list
-    // of lower-case letters after lower() is half as long, and the search
-    // compares without regard to case anyway.
-    static const std::pair<QString, QString> lists = [] {
-        QString marked;
-        QString base;
-        for (qsizetype i = 0; i < MarkedLetters.size(); ++i) {
-            if (MarkedLetters[i].isLower()) {
-                marked += MarkedLetters[i];
-                base += BaseLetters[i];
-            }
-        }
-        return std::pair{marked, base};
-    }();
-    return QStringLiteral("translate(lower(%1), %2, %3)")
-        .arg(value, SqlText(lists.first), SqlText(lists.second));
 }
 
 QStringView PlainText::Marked() {

@@ -8,20 +8,15 @@
 //
 // The letters and what they become are one fixed list (the accented and
 // stroked letters of the Latin alphabets of Europe, both cases), the same for
-// the program's SQLite function lumiskop_plain() and the server's expression,
-// so that both engines find the same records. Any other character stays as
-// it is; letter case is kept.
+// the program's SQLite function lumiskop_plain() and the sets of forms the
+// search hands a server (KeywordSearch), so that both engines find the same
+// records. Any other character stays as it is; letter case is kept.
 class PlainText {
 public:
     // The text with every listed letter replaced by its base letter.
     static QString Of(QStringView text);
     // Whether the character is one of the listed letters.
     static bool IsMarked(char32_t c);
-
-    // The same for a column or value in SQL on PostgreSQL, in lower case, with
-    // the server's own translate(), which an index can hold. Only for
-    // comparisons without regard to case.
-    static QString PostgresExpression(const QString& value);
 
     // The listed letters and their base letters, position for position.
     static QStringView Marked();

@@ -4,6 +4,7 @@
 #include "db/PlainText.h"
 #include "sysdb/SearchIndex.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <algorithm>
@@ -76,12 +77,6 @@ QString Filters(qint32 term, qint32 owner) {
         .arg(TermFilter(owner), TermFilter(term));
 }
 
-// "LIKE" is the case-folding comparison on both engines (the server engine
-// makes it ILIKE).
-QString Matches(const QString& column) {
-    return column + QStringLiteral(" LIKE ?");
-}
-
 } // namespace
 
 // SQLite's folding follows an older Unicode than the program's: letters that
@@ -147,28 +142,114 @@ QString KeywordSearch::IndexQuery(const QString& pattern, bool ignoreDiacritics)
     return parts.join(QStringLiteral(" AND "));
 }
 
+namespace {
+
+// Every character by the letter its case folds to.
+const QHash<char32_t, QList<char32_t>>& ByFolding() {
+    static const QHash<char32_t, QList<char32_t>> map = [] {
+        QHash<char32_t, QList<char32_t>> m;
+        for (char32_t c = 1; c <= QChar::LastValidCodePoint; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const char32_t folded = QChar::toCaseFolded(c);
+            if (folded != c || QChar::toUpper(c) != c || QChar::toLower(c) != c)
+                m[folded].append(c);
+        }
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+QList<char32_t> KeywordSearch::Alike(char32_t c) {
+    const QHash<char32_t, QList<char32_t>>& byFolding = ByFolding();
+    QList<char32_t> alike = {c};
+    const QStringList forms = c < 0x10000 ? Forms(PlainText::Of(QString(QChar(char16_t(c))))[0])
+                                          : QStringList(QString::fromUcs4(&c, 1));
+    for (const QString& form : forms) {
+        const char32_t folded = QChar::toCaseFolded(form.toUcs4().value(0));
+        for (char32_t member : byFolding.value(folded, {folded}))
+            if (!alike.contains(member))
+                alike.append(member);
+    }
+    return alike;
+}
+
+QString KeywordSearch::PlainRegex(const QString& pattern) {
+    QString core = pattern;
+    const bool openStart = core.startsWith(QLatin1Char('%'));
+    const bool openEnd = core.endsWith(QLatin1Char('%'));
+    while (core.startsWith(QLatin1Char('%')))
+        core.remove(0, 1);
+    while (core.endsWith(QLatin1Char('%')))
+        core.chop(1);
+    QString regex = openStart ? QString() : QStringLiteral("^");
+    for (qsizetype i = 0; i < core.size(); ++i) {
+        const QChar c = core[i];
+        if (c == QLatin1Char('%')) {
+            regex += QLatin1String(".*");
+            continue;
+        }
+        if (c == QLatin1Char('_')) {
+            regex += QLatin1Char('.');
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < core.size() && core[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, core[++i]);
+        // The server compares without regard to case itself (~*), and its
+        // trigram index serves sets of lower-case letters only: upper-case
+        // forms are left to it. (So the server misses the few characters it
+        // cannot reach from a lower-case one: title-case digraphs such as "ǅ"
+        // and the Kelvin and angstrom signs.)
+        QList<char32_t> members;
+        for (char32_t alike : Alike(code))
+            if (QChar::toLower(alike) == alike)
+                members.append(alike);
+        if (members.isEmpty())
+            members.append(code);
+        if (members.size() > 1) {
+            regex +=
+                QLatin1Char('[') + QString::fromUcs4(members.constData(), members.size()) + QLatin1Char(']');
+        } else if (QChar::isLetterOrNumber(code)) {
+            regex += QString::fromUcs4(&code, 1);
+        } else {
+            // A backslash makes any other character literal.
+            regex += QLatin1Char('\\') + QString::fromUcs4(&code, 1);
+        }
+    }
+    if (!openEnd)
+        regex += QLatin1Char('$');
+    return regex;
+}
+
 KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qint32 term, qint32 owner,
                                               const QString& pattern, bool ignoreDiacritics) {
     Statement statement;
     QString nazev = QStringLiteral("OBJECT_STANDARD.NAZEV");
     QString popis = QStringLiteral("OBJECT_STANDARD.POPIS");
     QString compared = pattern;
+    QString comparison = QStringLiteral(" LIKE ?");
     // A pattern without letters ("%") matches the same texts with or without
     // their marks: no need to take them off every record's texts.
     if (ignoreDiacritics &&
         std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.isLetter(); })) {
-        compared = PlainText::Of(pattern);
-        const auto plain = [onServer](const QString& column) {
-            return onServer ? PlainText::PostgresExpression(column)
-                            : QStringLiteral("lumiskop_plain(%1)").arg(column);
-        };
-        nazev = plain(nazev);
-        popis = plain(popis);
+        if (onServer) {
+            // Each letter becomes the set of its forms: the server's trigram
+            // indexes on the texts serve this as they serve ILIKE.
+            compared = PlainRegex(pattern);
+            comparison = QStringLiteral(" ~* ?");
+        } else {
+            compared = PlainText::Of(pattern);
+            nazev = QStringLiteral("lumiskop_plain(%1)").arg(nazev);
+            popis = QStringLiteral("lumiskop_plain(%1)").arg(popis);
+        }
     }
     QString where;
     if (onServer) {
-        // The server's indexes hold these very expressions: it looks the
-        // pattern up in them wherever that is cheaper than reading every row.
+        // The server looks the pattern up in its indexes wherever that is
+        // cheaper than reading every row.
         statement.UsesIndex = withIndex && !LookupRuns(pattern, false).isEmpty();
     } else if (const QString lookup = withIndex ? IndexQuery(pattern, ignoreDiacritics) : QString();
                !lookup.isEmpty()) {
@@ -177,7 +258,7 @@ KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qin
         statement.Values << lookup;
         statement.UsesIndex = true;
     }
-    where += QStringLiteral("(%1 OR %2)").arg(Matches(nazev), Matches(popis));
+    where += QStringLiteral("(%1 OR %2)").arg(nazev + comparison, popis + comparison);
     statement.Values << compared << compared;
     statement.Sql = Columns + QStringLiteral(" WHERE ") + where + Filters(term, owner);
     return statement;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -21,8 +22,9 @@ class Connection;
 // takes its candidate rows from the index and checks the exact condition on
 // them only; otherwise it reads every record (a pattern such as "%", "%ab%" or
 // "_x_" cannot be looked up). On SQLite the program makes that choice and
-// writes the lookup into the statement; on a server the conditions are the
-// very expressions the server indexed, and its planner chooses.
+// writes the lookup into the statement; on a server the planner chooses, for
+// ILIKE and for the regular expression of the search without regard to
+// diacritics alike.
 class KeywordSearch {
 public:
     struct Statement {
@@ -53,4 +55,15 @@ public:
     // case-folded as the index folds them: what the search without regard to
     // diacritics looks up for it.
     static QStringList Forms(QChar letter);
+
+    // Every character that matches c in the search without regard to
+    // diacritics: its marked and plain forms in every case (c first).
+    static QList<char32_t> Alike(char32_t c);
+
+    // A LIKE pattern as a regular expression for PostgreSQL's ~* that matches
+    // the texts the pattern matches without regard to diacritics: each
+    // character stands for the set of characters alike, in lower case. (The
+    // server's ~* misses title-case letters such as "ǅ" and the Kelvin and
+    // angstrom signs in the text.)
+    static QString PlainRegex(const QString& pattern);
 };

@@ -1,7 +1,6 @@
 #include "sysdb/SearchIndex.h"
 
 #include "db/DbError.h"
-#include "db/PlainText.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -161,9 +160,7 @@ QString CreateOnServer(const QSqlDatabase& db, const SearchIndex::Progress& prog
         return refused;
     const QString opclass = TrigramSchema(db) + QStringLiteral(".gin_trgm_ops");
     const qint64 total = Scalar(db, QStringLiteral("SELECT count(*) FROM OBJECT_STANDARD")).toLongLong();
-    const QStringList expressions = {QStringLiteral("NAZEV"), QStringLiteral("POPIS"),
-                                     PlainText::PostgresExpression(QStringLiteral("NAZEV")),
-                                     PlainText::PostgresExpression(QStringLiteral("POPIS"))};
+    const QStringList expressions = {QStringLiteral("NAZEV"), QStringLiteral("POPIS")};
     for (qsizetype i = 0; i < expressions.size(); ++i) {
         if (progress)
             progress(total * i / expressions.size(), total);

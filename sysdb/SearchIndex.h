@@ -20,10 +20,9 @@ class QSqlDatabase;
 // index right. The search that ignores diacritics looks up every marked form
 // of the letters it needs.
 //
-// PostgreSQL: GIN indexes of pg_trgm on the two texts (for ILIKE, the search
-// that heeds diacritics) and on the two texts with the marks taken off their
-// letters (PlainText::PostgresExpression, the search that ignores them); the
-// server keeps them in step itself.
+// PostgreSQL: GIN indexes of pg_trgm on the two texts, which serve ILIKE (the
+// search that heeds diacritics) and the regular expressions of the search
+// that ignores them; the server keeps them in step itself.
 //
 // A catalogue made before the index existed has none; the search then reads
 // every row as it always did, and lumiskop-catalog upgrade adds it.
@@ -33,11 +32,8 @@ public:
     static inline const QStringList FtsTriggers = {QStringLiteral("OBJECT_STANDARD_FTS_Insert"),
                                                    QStringLiteral("OBJECT_STANDARD_FTS_Update"),
                                                    QStringLiteral("OBJECT_STANDARD_FTS_Delete")};
-    // On the texts, then on the texts with the marks taken off their letters.
     static inline const QStringList ServerIndexes = {QStringLiteral("object_standard_nazev_trgm"),
-                                                     QStringLiteral("object_standard_popis_trgm"),
-                                                     QStringLiteral("object_standard_nazev_plain_trgm"),
-                                                     QStringLiteral("object_standard_popis_plain_trgm")};
+                                                     QStringLiteral("object_standard_popis_trgm")};
 
     // Records indexed so far and all records, while the index is filled.
     using Progress = std::function<void(qint64 done, qint64 total)>;

@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/PlainText.h"
 #include "db/Recordset.h"
+#include "db/SqliteEngine.h"
 #include "records/CDataFiles.h"
 #include "records/KeywordSearch.h"
 #include "records/frmFindDataFile.h"
@@ -96,6 +97,26 @@ private:
     // What the statement of the string table returns.
     QList<qint32> Described(qint32 term, qint32 owner, const QString& pattern) const {
         return Ids(Manager()->SearchStatement(term, owner), {pattern, pattern}, Program());
+    }
+
+    // The records the pattern matches without regard to diacritics, by the
+    // program's own comparison of the texts with the marks taken off.
+    QList<qint32> PlainMatches(qint32 term, const QString& pattern) const {
+        Recordset rows;
+        rows.Open(Manager()->SearchStatement(term, 0), {QStringLiteral("%"), QStringLiteral("%")}, Program(),
+                  adOpenStatic, adLockReadOnly);
+        QList<qint32> ids;
+        const QString plain = PlainText::Of(pattern);
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            for (const char* column : {"NAZEV", "POPIS"}) {
+                const QVariant text = rows.Value(QString::fromLatin1(column));
+                if (!text.isNull() && SqliteEngine::LikeMatch(plain, PlainText::Of(text.toString()))) {
+                    ids << rows.Value(QStringLiteral("ID")).toInt();
+                    break;
+                }
+            }
+        }
+        return Sorted(ids);
     }
 
     void KeywordTable() {
@@ -202,9 +223,15 @@ private slots:
                 KeywordSearch::Build(OnServer(), false, term, 0, pattern, true);
             QVERIFY(!scan.UsesIndex);
             QCOMPARE(Ids(indexed, Program()), Ids(scan, Program()));
+            // A server's case-insensitive regular expression never matches a
+            // title-case letter of the text ("ǅ"): where the engines differ
+            // (see KeywordSearch::PlainRegex).
+            if (OnServer() && qstrcmp(QTest::currentDataTag(), "titlecase digraph") == 0)
+                continue;
+            const QList<qint32> plain = Ids(indexed, Program());
+            QCOMPARE(plain, PlainMatches(term, pattern));
             // Every record found with diacritics is found without regard to them.
             const QList<qint32> exact = Described(term, 0, pattern);
-            const QList<qint32> plain = Ids(indexed, Program());
             QVERIFY(
                 QSet<qint32>(exact.begin(), exact.end()).subtract({plain.begin(), plain.end()}).isEmpty());
         }
