@@ -1,6 +1,7 @@
 #include "db/SqliteEngine.h"
 
 #include "db/DbEnums.h"
+#include "db/PlainText.h"
 
 #include <QCollator>
 #include <QFile>
@@ -71,20 +72,37 @@ void LikeFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
     sqlite3_result_int(context, SqliteEngine::LikeMatch(pattern, text, escape) ? 1 : 0);
 }
 
-sqlite3* RegisterLike(const QSqlDatabase& db) {
+// lumiskop_plain(text): the text with the marks taken off its letters
+// (PlainText), for the search that ignores diacritics.
+void PlainFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    Q_UNUSED(argc);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString plain = PlainText::Of(TextArgument(argv[0]));
+    sqlite3_result_text16(context, plain.constData(), int(plain.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
+void CreateFunction(sqlite3* native, const char* name, int argc,
+                    void (*function)(sqlite3_context*, int, sqlite3_value**)) {
+    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int rc =
+        sqlite3_create_function_v2(native, name, argc, flags, nullptr, function, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(rc, QStringLiteral("Funkci %1 se nepodařilo zaregistrovat: %2")
+                              .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+sqlite3* RegisterFunctions(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw DbError(DbError::EngineFailure,
                       QStringLiteral("Ovladač SQLite nevydal svůj popisovač databáze."));
     sqlite3* native = *static_cast<sqlite3* const*>(handle.constData());
-    const int flags = SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    for (int argc : {2, 3}) {
-        const int rc = sqlite3_create_function_v2(native, "like", argc, flags, nullptr, &LikeFunction,
-                                                  nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw DbError(rc, QStringLiteral("Funkci LIKE se nepodařilo zaregistrovat: %1")
-                                  .arg(QString::fromUtf8(sqlite3_errstr(rc))));
-    }
+    CreateFunction(native, "like", 2, &LikeFunction);
+    CreateFunction(native, "like", 3, &LikeFunction);
+    CreateFunction(native, "lumiskop_plain", 1, &PlainFunction);
     return native;
 }
 
@@ -458,7 +476,7 @@ QSqlDatabase SqliteEngine::Open(const QString& connectionName, const QString& da
             throw ErrorFrom(probe.lastError(),
                             QStringLiteral("Soubor '%1' není čitelný katalog SQLite.").arg(path));
         probe.finish();
-        native_ = RegisterLike(db);
+        native_ = RegisterFunctions(db);
         RegisterCollation(native_);
         readOnly_ = !writable || sqlite3_db_readonly(native_, "main") == 1;
         return db;

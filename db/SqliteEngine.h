@@ -23,7 +23,8 @@ struct sqlite3_stmt;
 // none. (It is passed on so that a server engine can use it.)
 //
 // Every opened catalogue gets a like() function that folds case for all
-// letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects.
+// letters, so that LIKE 'žluť%' finds "Žluťoučký" as the search expects, and
+// lumiskop_plain(), the text with the marks taken off its letters (PlainText).
 // It also gets the collation CZECH, which orders text as the record sets sort
 // it in memory (TextOrder), so that a result sorted by the catalogue reads the
 // same as one sorted by the program.

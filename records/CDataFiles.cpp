@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
+#include "records/KeywordSearch.h"
 #include "records/RecordError.h"
 #include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
@@ -164,14 +165,14 @@ QString CDataFiles::SearchStatement(qint32 term, qint32 owner) const {
     return sql;
 }
 
-bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword) {
+bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword, bool ignoreDiacritics) {
     if (!connection_ || connection_->State() != adStateOpen)
         return false;
     try {
-        const QString sql = SearchStatement(term, owner);
-        const QVariantList values(sql.count(QLatin1Char('?')), keyword);
+        const KeywordSearch::Statement search =
+            KeywordSearch::For(*connection_, term, owner, keyword, ignoreDiacritics);
         CloseFind();
-        rsFind_->Open(sql, values, connection_.get(), adOpenStatic, adLockReadOnly);
+        rsFind_->Open(search.Sql, search.Values, connection_.get(), adOpenStatic, adLockReadOnly);
         return true;
     } catch (...) {
         RecordError::Report(QStringLiteral("Chyba při vyhlédávání záznamů datových souborů."));

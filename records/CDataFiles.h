@@ -39,8 +39,10 @@ public:
     CApplication* Application() const { return moApplication_; }
     qint32 Status() const { return status_; }
     // Searches by classification term and owner (0 = any) and a LIKE pattern
-    // ('%' any run, '_' one character; letters compare without regard to case).
-    bool Find(qint32 term, qint32 owner, const QString& keyword);
+    // ('%' any run, '_' one character; letters compare without regard to case,
+    // and with ignoreDiacritics also without regard to their marks, so that
+    // "reka" finds "Řeka"). Uses the catalogue's search index where it can.
+    bool Find(qint32 term, qint32 owner, const QString& keyword, bool ignoreDiacritics = false);
     // The last search result: ID, NAZEV, POPIS, UserID.
     Recordset* rsFind() const { return rsFind_.get(); }
     bool VisibleFindDialog() const { return visibleFindDialog_; }
@@ -51,8 +53,9 @@ public:
     void FindClosed();
     frmFindDataFile* FindWindow() const;
 
-    // The search statement for the filters, with a "?" for each place the
-    // keyword pattern is bound to.
+    // The search statement of the string table for the filters, with a "?"
+    // for each place the keyword pattern is bound to: what the search always
+    // returned, which Find returns as well, only faster (KeywordSearch).
     QString SearchStatement(qint32 term, qint32 owner) const;
 
 signals:

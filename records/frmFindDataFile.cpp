@@ -14,6 +14,7 @@
 #include "records/CDataFiles.h"
 #include "sysdb/CSysDatabase.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -95,6 +96,9 @@ frmFindDataFile::frmFindDataFile(QWidget* parent) : QMdiSubWindow(parent) {
         fields[i]->setAccessibleName(QString::fromUtf8(FieldLabels[i].Name));
         lblFieldLabel.append(label);
     }
+    chkIgnoreDiacritics = new QCheckBox(QStringLiteral("Bez ohledu na diakritiku"), fFilter);
+    chkIgnoreDiacritics->setObjectName(QStringLiteral("chkIgnoreDiacritics"));
+    chkIgnoreDiacritics->setAccessibleName(chkIgnoreDiacritics->text());
     cmdRun = new QPushButton(QStringLiteral("Aktualizuj seznam"), fFilter);
     cmdRun->setObjectName(QStringLiteral("cmdRun"));
 
@@ -118,7 +122,8 @@ frmFindDataFile::frmFindDataFile(QWidget* parent) : QMdiSubWindow(parent) {
 
     setTabOrder(txtKeyWord, cmbUsers);
     setTabOrder(cmbUsers, cmbCZKS);
-    setTabOrder(cmbCZKS, cmdRun);
+    setTabOrder(cmbCZKS, chkIgnoreDiacritics);
+    setTabOrder(chkIgnoreDiacritics, cmdRun);
     setTabOrder(cmdRun, dgDataFiles);
     LayOutDesign();
 
@@ -131,6 +136,7 @@ frmFindDataFile::frmFindDataFile(QWidget* parent) : QMdiSubWindow(parent) {
     connect(txtKeyWord, &QLineEdit::returnPressed, cmdRun, &QPushButton::animateClick);
     connect(cmbUsers, &QComboBox::activated, this, &frmFindDataFile::FilterChanged);
     connect(cmbCZKS, &QComboBox::activated, this, &frmFindDataFile::FilterChanged);
+    connect(chkIgnoreDiacritics, &QCheckBox::toggled, this, &frmFindDataFile::FilterChanged);
     connect(cmdRun, &QPushButton::clicked, this, &frmFindDataFile::cmdRun_Click);
     connect(dgDataFiles->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &frmFindDataFile::dgDataFiles_HeadClick);
@@ -161,6 +167,9 @@ void frmFindDataFile::LayOutDesign() {
                                       rowHeight);
         top += rowHeight + 6;
     }
+    chkIgnoreDiacritics->setGeometry(Twips::ToPixels(fieldLeft), top, chkIgnoreDiacritics->sizeHint().width(),
+                                     chkIgnoreDiacritics->sizeHint().height());
+    top += chkIgnoreDiacritics->height() + 6;
     cmdRun->setGeometry(Twips::ToPixels(Margin), top + 4, 120, cmdRun->sizeHint().height());
     const int frameHeight = cmdRun->geometry().bottom() + 1 + Twips::ToPixels(Margin);
     fFilter->setGeometry(Twips::ToPixels(Margin), Twips::ToPixels(Margin / 2), 360, frameHeight);
@@ -289,7 +298,7 @@ void frmFindDataFile::cmdRun_Click() {
     const qint32 term =
         position >= 0 && position < classificationCodes_.size() ? classificationCodes_[position] : 0;
     const qint32 owner = sysDatabase_ ? sysDatabase_->UserID(cmbUsers->currentText()) : 0;
-    if (!manager_->Find(term, owner, pattern))
+    if (!manager_->Find(term, owner, pattern, chkIgnoreDiacritics->isChecked()))
         return;
     model_->setSource(manager_->rsFind());
     dgDataFiles->horizontalHeader()->setSortIndicatorShown(false);

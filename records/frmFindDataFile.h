@@ -8,6 +8,7 @@
 struct ErrorInfo;
 class CDataFiles;
 class CSysDatabase;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -46,6 +47,8 @@ public:
     QLineEdit* txtKeyWord = nullptr;
     QComboBox* cmbUsers = nullptr;
     QComboBox* cmbCZKS = nullptr;
+    // Off: letters with and without marks differ, as the search always did.
+    QCheckBox* chkIgnoreDiacritics = nullptr;
     QPushButton* cmdRun = nullptr;
     QTableView* dgDataFiles = nullptr;
 

@@ -171,6 +171,9 @@ CREATE TABLE OBJECT_STANDARD (
 );
 -- The owner filter of the search.
 CREATE INDEX OBJECT_STANDARD_UserID ON OBJECT_STANDARD (UserID);
+-- The index of the keyword search over NAZEV and POPIS is made by
+-- lumiskop-catalog after this script (sysdb/SearchIndex), create and upgrade
+-- alike.
 
 CREATE TABLE DS (
     ID         INTEGER NOT NULL PRIMARY KEY, -- same value as OBJECT_STANDARD.ID

@@ -58,6 +58,6 @@ sleep 2
 xdotool key Return
 shoot main-window.png
 # From the filters on to the list, where Enter opens the current record.
-xdotool key Tab Tab Tab Return
+xdotool key Tab Tab Tab Tab Return
 sleep 3
 shoot record-editor.png

@@ -3,6 +3,8 @@
 #include "app/SettingsStore.h"
 #include "db/DbError.h"
 #include "db/ServerLocation.h"
+#include "db/SqliteEngine.h"
+#include "sysdb/SearchIndex.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,6 +17,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <functional>
@@ -168,8 +171,22 @@ QString CatalogCreator::CheckOptions(const Options& options) {
 
 namespace {
 
+// The search index comes right after the tables, so that every record the
+// content adds is indexed by the triggers as it is written.
+void AddSearchIndex(const QSqlDatabase& db, const std::function<void(const QString&)>& notice) {
+    QString refused;
+    try {
+        refused = SearchIndex::Create(db);
+    } catch (const DbError& error) {
+        Fail(error.Description());
+    }
+    if (!refused.isEmpty() && notice)
+        notice(refused);
+}
+
 void Populate(const QSqlDatabase& db, const CatalogCreator::Options& options, const QString& schema) {
     RunScript(db, schema);
+    AddSearchIndex(db, options.Notice);
     RunScript(db, CodeListsResource);
     const qint32 adminID = AddUser(db, CatalogCreator::AdminName);
     // No identifier is handed out yet: the first new record gets minID.
@@ -362,10 +379,15 @@ bool CatalogCreator::CreateOnServer(const QString& location, const QString& pass
 }
 
 bool CatalogCreator::CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
-                                         bool* madeDatabase) {
+                                         bool* madeDatabase,
+                                         const std::function<void(const QString&)>& notice) {
     return CreateServerCatalog(
-        location, password, [](const QSqlDatabase& db) { RunScript(db, SchemaServerResource); }, error,
-        madeDatabase);
+        location, password,
+        [&notice](const QSqlDatabase& db) {
+            RunScript(db, SchemaServerResource);
+            AddSearchIndex(db, notice);
+        },
+        error, madeDatabase);
 }
 
 bool CatalogCreator::CreateServerCatalog(const QString& location, const QString& password,
@@ -428,7 +450,12 @@ bool CatalogCreator::Create(const QString& path, const Options& options, QString
 
 bool CatalogCreator::CreateEmpty(const QString& path, QString& error) {
     return CreateFile(
-        path, [](const QSqlDatabase& db) { RunScript(db, SchemaResource); }, error);
+        path,
+        [](const QSqlDatabase& db) {
+            RunScript(db, SchemaResource);
+            AddSearchIndex(db, {});
+        },
+        error);
 }
 
 bool CatalogCreator::CreateFile(const QString& path, const std::function<void(const QSqlDatabase&)>& populate,
@@ -477,4 +504,121 @@ qint32 CatalogCreator::InsertUser(const QSqlDatabase& db, const QString& name) {
 
 void CatalogCreator::Stop(const QString& text) {
     Fail(text);
+}
+
+namespace {
+
+const QString UpgradeDone = QStringLiteral("Rejstřík pro hledání přidán.");
+const QString UpgradeNothing = QStringLiteral("Katalog je aktuální, nebylo třeba nic měnit.");
+
+void RequireCatalogue(const QSqlDatabase& db, const QString& shown) {
+    QSqlQuery query(db);
+    const QString sql =
+        db.driverName() == QLatin1String("QPSQL")
+            ? QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                             "table_schema = current_schema() AND table_name = 'object_standard'")
+            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                             "name = 'OBJECT_STANDARD'");
+    if (!query.exec(sql) || !query.next())
+        Fail(SqlFailure(QStringLiteral("Obsah katalogu nelze přečíst"), query.lastError()));
+    if (query.value(0).toInt() == 0)
+        Fail(QStringLiteral("'%1' není katalog Lumiskop.").arg(shown));
+}
+
+// Adds what is missing inside one transaction the caller has begun; the text
+// says what was done.
+QString UpgradeOpen(const QSqlDatabase& db, const CatalogCreator::Progress& progress) {
+    try {
+        if (SearchIndex::Exists(db))
+            return UpgradeNothing;
+        const QString refused = SearchIndex::Create(db, progress);
+        if (!refused.isEmpty())
+            Fail(refused);
+    } catch (const DbError& error) {
+        Fail(error.Description());
+    }
+    return UpgradeDone;
+}
+
+QString UpgradeFile(const QString& path, const CatalogCreator::Progress& progress) {
+    try {
+        SqliteEngine::CheckCatalogueFile(path);
+    } catch (const DbError& error) {
+        Fail(error.Description());
+    }
+    const QString connectionName =
+        QStringLiteral("CatalogCreator-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString failure;
+    QString done;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        // Read-write without create, waiting for a program that writes at the moment.
+        db.setDatabaseName(
+            QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+            QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1")
+                                 .arg(SqliteEngine::DefaultBusyTimeoutMs));
+        try {
+            if (!db.open())
+                Fail(SqlFailure(QStringLiteral("Soubor katalogu nelze otevřít"), db.lastError()));
+            RequireCatalogue(db, path);
+            ExecText(db, QStringLiteral("BEGIN IMMEDIATE"), QStringLiteral("Nelze zahájit transakci"));
+            try {
+                done = UpgradeOpen(db, progress);
+            } catch (const CreationError&) {
+                ExecText(db, QStringLiteral("ROLLBACK"), QStringLiteral("Změny nelze vrátit"));
+                throw;
+            }
+            ExecText(db, QStringLiteral("COMMIT"), QStringLiteral("Změny katalogu nelze dokončit"));
+        } catch (const CreationError& error) {
+            failure = error.Text;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (!failure.isEmpty())
+        Fail(failure);
+    return done;
+}
+
+QString UpgradeServer(const ServerLocation& location, const CatalogCreator::Progress& progress) {
+    QString done;
+    OnServerDatabase(location, location.Database, [&](QSqlDatabase& db) {
+        RequireCatalogue(db, location.Describe());
+        if (!db.transaction())
+            Fail(SqlFailure(QStringLiteral("Nelze zahájit transakci"), db.lastError()));
+        try {
+            done = UpgradeOpen(db, progress);
+        } catch (const CreationError&) {
+            db.rollback();
+            throw;
+        }
+        if (!db.commit())
+            Fail(SqlFailure(QStringLiteral("Změny katalogu nelze dokončit"), db.lastError()));
+    });
+    return done;
+}
+
+} // namespace
+
+bool CatalogCreator::Upgrade(const QString& location, const QString& password, const Progress& progress,
+                             QString& done, QString& error) {
+    const bool onServer = ServerLocation::IsServerLocation(location);
+    const QString shown = onServer ? ServerLocation::Shown(location) : location;
+    try {
+        if (onServer) {
+            ServerLocation server = ServerLocation::Parse(location);
+            if (!password.isEmpty())
+                server.Password = password;
+            done = UpgradeServer(server, progress);
+        } else {
+            done = UpgradeFile(location, progress);
+        }
+        return true;
+    } catch (const DbError& failure) {
+        error = QStringLiteral("Katalog '%1' se nepodařilo upravit. %2").arg(shown, failure.Description());
+    } catch (const CreationError& failure) {
+        error = QStringLiteral("Katalog '%1' se nepodařilo upravit. %2").arg(shown, failure.Text);
+    }
+    return false;
 }

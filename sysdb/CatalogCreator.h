@@ -40,7 +40,21 @@ public:
         qint32 MaxID = DefaultMaxID;
         CatalogCreator::Content Content;
         qint64 RecordsNeeded = 0; // identifiers the content takes from the range
+        // Told what the new catalogue lacks although it was made (a server
+        // that refused the search index's extension); may be empty.
+        std::function<void(const QString& text)> Notice;
     };
+
+    // Records indexed so far and all records, while an index is filled.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
+    // Brings an existing catalogue (a file or "postgresql://...") up to what
+    // create makes now: adds the search index when it is missing and fills
+    // it. Safe to run again: a catalogue that has everything is left as it
+    // is. done says what was done; on failure nothing is changed and error
+    // says why (in Czech).
+    static bool Upgrade(const QString& location, const QString& password, const Progress& progress,
+                        QString& done, QString& error);
 
     // For content writers: adds a row (values bound), adds a user without a
     // password and returns its identifier, stops the creation with a message.
@@ -69,8 +83,11 @@ public:
     static bool CreateEmpty(const QString& path, QString& error);
     // The same on a server: makes the database, or fills an existing empty
     // one, like CreateOnServer; madeDatabase tells which, for RemoveFromServer.
+    // notice is told what the catalogue lacks although it was made (as
+    // Options::Notice).
     static bool CreateEmptyOnServer(const QString& location, const QString& password, QString& error,
-                                    bool* madeDatabase = nullptr);
+                                    bool* madeDatabase = nullptr,
+                                    const std::function<void(const QString&)>& notice = {});
     // Takes away a server catalogue that CreateEmptyOnServer made and its
     // caller could not fill: the database it made, or the catalogue's tables
     // in the database that was there.

@@ -282,12 +282,15 @@ bool CatalogImporter::Import(const TableSource& source, const QString& destinati
     // A server's password comes with the location or from the user's libpq
     // settings (PGPASSWORD, ~/.pgpass), never from here.
     bool madeDatabase = false;
-    if (onServer ? !CatalogCreator::CreateEmptyOnServer(destination, QString(), error, &madeDatabase)
+    QStringList notices;
+    const auto notice = [&notices](const QString& text) { notices << text; };
+    if (onServer ? !CatalogCreator::CreateEmptyOnServer(destination, QString(), error, &madeDatabase, notice)
                  : !CatalogCreator::CreateEmpty(destination, error))
         return false;
     // The connection is gone by the time CopyIntoNew returns, so what was
     // made can go too.
     const QString reason = CopyIntoNew(source, destination, report, progress);
+    report.Notes << notices;
     if (reason.isEmpty())
         return true;
     error = FailureText(reason);

@@ -64,10 +64,11 @@ MemorySource MemorySource::FromCatalogue(const QString& path) {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
         db.setDatabaseName(path);
         db.open();
+        // The search index is no table of an old catalogue: the import makes it.
         QSqlQuery tables(db);
         tables.exec(
             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                           "'sqlite%' ORDER BY rowid"));
+                           "'sqlite%' AND name NOT LIKE 'OBJECT_STANDARD_FTS%' ORDER BY rowid"));
         while (tables.next()) {
             const QString name = tables.value(0).toString();
             const bool autoNumber = tables.value(1).toString().contains(QStringLiteral("AUTOINCREMENT"));

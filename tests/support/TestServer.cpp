@@ -57,4 +57,19 @@ void Drop(const QString& location) {
     OnServer(location, QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)"));
 }
 
+QString UserWithoutExtensionRights(const QString& location) {
+    const QString name = QStringLiteral("test-server-") + QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = Open(name, location);
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DO $$ BEGIN CREATE ROLE lumitest_norights LOGIN; EXCEPTION WHEN "
+                                  "duplicate_object THEN NULL; END $$"));
+        query.exec(QStringLiteral("GRANT USAGE, CREATE ON SCHEMA public TO lumitest_norights"));
+    }
+    QSqlDatabase::removeDatabase(name);
+    QString user = location;
+    return user.replace(QStringLiteral("postgresql://postgres@"),
+                        QStringLiteral("postgresql://lumitest_norights@"));
+}
+
 } // namespace TestServer

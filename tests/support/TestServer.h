@@ -20,6 +20,10 @@ void Create(const QString& location);
 // Drops the database of the location, also while programs are still connected.
 void Drop(const QString& location);
 
+// The location with a user of the server who may make tables in the
+// location's database (made by the caller) but not install extensions in it.
+QString UserWithoutExtensionRights(const QString& location);
+
 // A direct connection to the location's database, as another program would
 // have, under the given Qt connection name.
 QSqlDatabase Open(const QString& connectionName, const QString& location);

@@ -120,8 +120,10 @@ private slots:
         Inspector db(catalog.Path());
         QVERIFY(db.IsOpen());
 
-        const QStringList present = db.Column(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        // The search index (a table with tables of its own) is checked by its own test.
+        const QStringList present = db.Column(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                           "AND name NOT LIKE 'OBJECT_STANDARD_FTS%'"));
         QCOMPARE(QSet<QString>(present.begin(), present.end()),
                  QSet<QString>(AllTables.begin(), AllTables.end()));
         for (const QString& table : AllTables) {
@@ -240,7 +242,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("bad.lumiskop"));
         QString error;
-        CatalogCreator::Options options{guarantee, minID, maxID, {}, 0};
+        CatalogCreator::Options options{guarantee, minID, maxID, {}, 0, {}};
         if (demo)
             options = DemoCatalog::WithSamples(options);
         QVERIFY(!CatalogCreator::Create(path, options, error));

@@ -78,6 +78,7 @@ private slots:
     void refusesDestinations_data();
     void refusesDestinations();
     void existingServerDatabaseIsLeftEmpty();
+    void serverWithoutTheSearchIndexExtensionSaysSo();
 
 private:
     // The new catalogue read back in the tables and columns of the old one.
@@ -307,6 +308,20 @@ void tst_CatalogImporter::existingServerDatabaseIsLeftEmpty() {
     const MemorySource imported = Imported();
     for (auto table = shape_.Tables.cbegin(); table != shape_.Tables.cend(); ++table)
         QVERIFY2(imported.Tables[table.key()].Rows == table->Rows, qPrintable(table.key()));
+}
+
+// A user who may not install pg_trgm gets the catalogue without the search
+// index, and the report says so.
+void tst_CatalogImporter::serverWithoutTheSearchIndexExtensionSaysSo() {
+    if (!TestServer::IsActive())
+        QSKIP("needs the test server");
+    TestServer::Create(destination_);
+    const QString user = TestServer::UserWithoutExtensionRights(destination_);
+    CatalogImporter::Report report;
+    QString error;
+    QVERIFY2(CatalogImporter::Import(source_, user, report, error), qPrintable(error));
+    QCOMPARE(report.Notes.size(), 1);
+    QVERIFY(report.Notes[0].contains(QStringLiteral("pg_trgm")));
 }
 
 QTEST_MAIN(tst_CatalogImporter)

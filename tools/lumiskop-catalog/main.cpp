@@ -39,6 +39,7 @@ QString Usage() {
                "[--max-id N] [--demo]\n"
                "  lumiskop-catalog prepare-demo\n"
                "  lumiskop-catalog import STARY.mdb NOVY.lumiskop|postgresql://... [--password TEXT]\n"
+               "  lumiskop-catalog upgrade SOUBOR|postgresql://...\n"
                "\n"
                "create        vytvoří nový katalog (existující soubor nepřepíše); na serveru PostgreSQL\n"
                "              založí databázi, nebo naplní existující prázdnou (heslo z PGPASSWORD\n"
@@ -52,7 +53,10 @@ QString Usage() {
                "import        převede starý katalog z databáze MS Access (Jet 4) do nového katalogu\n"
                "              (na serveru PostgreSQL jako create; heslo serveru z PGPASSWORD nebo "
                "~/.pgpass)\n"
-               "  --password TEXT   heslo databáze MS Access; '-' je přečte ze standardního vstupu\n")
+               "  --password TEXT   heslo databáze MS Access; '-' je přečte ze standardního vstupu\n"
+               "upgrade       doplní do existujícího katalogu, co mu oproti nově vytvořenému chybí\n"
+               "              (rejstřík pro rychlé hledání podle klíčového slova); opakované spuštění\n"
+               "              nic nemění\n")
         .arg(CatalogCreator::DefaultGuarantee)
         .arg(CatalogCreator::DefaultMinID)
         .arg(CatalogCreator::DefaultMaxID)
@@ -113,6 +117,10 @@ int Create(const QStringList& args) {
     if (const QString invalid = CatalogCreator::CheckOptions(options); !invalid.isEmpty()) {
         return UsageError(invalid);
     }
+    options.Notice = [](const QString& text) {
+        Err() << "lumiskop-catalog: upozornění: " << text << '\n';
+        Err().flush();
+    };
     QString error;
     if (ServerLocation::IsServerLocation(path)) {
         // The server's password comes from PGPASSWORD or ~/.pgpass, as for
@@ -198,6 +206,34 @@ int Import(const QStringList& args) {
     return ExitOk;
 }
 
+// A progress line only for a person watching the terminal.
+CatalogCreator::Progress ProgressLine(const QString& what) {
+    if (!isatty(fileno(stderr)))
+        return {};
+    return [what](qint64 done, qint64 total) {
+        Err() << QStringLiteral("\r%1: %2 / %3 záznamů").arg(what).arg(done).arg(total) << "\x1b[K";
+        Err().flush();
+    };
+}
+
+int Upgrade(const QStringList& args) {
+    if (args.size() != 1 || (args[0].startsWith(u'-') && args[0].size() > 1))
+        return UsageError(QStringLiteral("upgrade potřebuje právě jeden katalog."));
+    const CatalogCreator::Progress progress = ProgressLine(QStringLiteral("Rejstřík pro hledání"));
+    QString done;
+    QString error;
+    // The server's password comes from PGPASSWORD or ~/.pgpass, as for create.
+    const bool upgraded = CatalogCreator::Upgrade(args[0], QString(), progress, done, error);
+    if (progress) {
+        Err() << "\r\x1b[K";
+        Err().flush();
+    }
+    if (!upgraded)
+        return Failure(error);
+    Out() << done << ' ' << ServerLocation::Shown(args[0]) << '\n';
+    return ExitOk;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -221,6 +257,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == u"import") {
         return Import(args);
+    }
+    if (command == u"upgrade") {
+        return Upgrade(args);
     }
     return UsageError(QStringLiteral("Neznámý příkaz '%1'.").arg(command));
 }
