@@ -26,6 +26,7 @@
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/CHistory.h"
+#include "records/KeywordSearch.h"
 #include "records/frmFindDataFile.h"
 #include "sysdb/CSysDatabase.h"
 #include "ui/frmDataFile.h"
@@ -134,16 +135,28 @@ QString DescribedSearch(qint32 term, qint32 owner) {
 }
 
 // The floor of the keyword search: the cheapest statement that returns the
-// same rows through the catalogue's search index, with its values. Empty
-// while the catalogue has no such index; the table then says so.
+// same rows through the catalogue's search index, with its values (the same
+// rows only because every generated record has an owner and a classification
+// term; the measurement checks the row count).
 struct Statement {
     QString Sql;
     QVariantList Values;
 };
 Statement KeywordIndexFloor(bool sqlite, const QString& keyword) {
-    Q_UNUSED(sqlite);
-    Q_UNUSED(keyword);
-    return {};
+    const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+    if (sqlite)
+        // The trigram index alone: its phrase query finds the keyword in either
+        // text, in any letter case, without the exact LIKE the program adds.
+        return {QStringLiteral(
+                    "SELECT OBJECT_STANDARD.ID, OBJECT_STANDARD.NAZEV, OBJECT_STANDARD.POPIS, "
+                    "OBJECT_STANDARD.UserID FROM OBJECT_STANDARD_FTS JOIN OBJECT_STANDARD ON "
+                    "OBJECT_STANDARD.ID = OBJECT_STANDARD_FTS.rowid WHERE OBJECT_STANDARD_FTS MATCH ?"),
+                {KeywordSearch::IndexQuery(pattern, false)}};
+    // The pattern over the two trigram-indexed texts, without the owner and
+    // classification conditions.
+    return {QStringLiteral("SELECT ID, NAZEV, POPIS, UserID FROM OBJECT_STANDARD WHERE NAZEV ILIKE ? OR "
+                           "POPIS ILIKE ?"),
+            {pattern, pattern}};
 }
 
 // ---------------------------------------------------------------------------
