@@ -21,9 +21,11 @@ bool IsTextType(qint32 type) {
     return type == adVarWChar || type == adLongVarWChar;
 }
 
-// A paged set's pages grow up to this many times its first one: few
-// statements for a long read, a short first one for the first screen.
-constexpr int MaxPageGrowthShift = 5;
+// A paged set's pages grow fourfold up to 256 times its first one: a short
+// first page for the first screen, then few statements for a long read (each
+// page's statement runs the search again up to where the last one ended).
+constexpr int PageGrowthShift = 2;
+constexpr int MaxPageGrowthShift = 8;
 
 bool HasDirty(const Row& row) {
     return row.Dirty.count(true) > 0;
@@ -204,7 +206,8 @@ QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection, const QS
 // ended the one before, whatever other programs wrote meanwhile.
 QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool next) {
     Paging& pages = store.Pages;
-    const qint32 size = pages.PageSize << std::min(next ? pages.PagesRead : 0, MaxPageGrowthShift);
+    const qint32 size = pages.PageSize
+                        << std::min(next ? pages.PagesRead * PageGrowthShift : 0, MaxPageGrowthShift);
     QVariantList values = store.BindValues;
     if (next) {
         const Row& last = *store.Rows.last();

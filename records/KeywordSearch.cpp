@@ -68,13 +68,19 @@ QString TermFilter(qint32 value) {
 const QString Columns = QStringLiteral("SELECT OBJECT_STANDARD.ID, OBJECT_STANDARD.NAZEV, "
                                        "OBJECT_STANDARD.POPIS, OBJECT_STANDARD.UserID FROM OBJECT_STANDARD");
 
-// One row per record however many terms classify it: EXISTS instead of a join.
+// One row per record however many terms classify it: no join. One term is
+// looked up once (IN over its records, by the term's index); any term is
+// checked record by record (EXISTS, by the record's index). A correlated
+// EXISTS for one term would read that term's rows for every record.
 QString Filters(qint32 term, qint32 owner) {
-    return QStringLiteral(
-               " AND OBJECT_STANDARD.UserID%1 AND EXISTS (SELECT 1 FROM KLASIF WHERE "
-               "KLASIF.ID = OBJECT_STANDARD.ID AND KLASIF.SUPER_TERM_ID = 0 AND KLASIF.K_TEZAUR = 3 "
-               "AND KLASIF.ID_TERM%2)")
-        .arg(TermFilter(owner), TermFilter(term));
+    const QString classified =
+        QStringLiteral("KLASIF.SUPER_TERM_ID = 0 AND KLASIF.K_TEZAUR = 3 AND KLASIF.ID_TERM");
+    const QString byTerm =
+        term != 0
+            ? QStringLiteral("OBJECT_STANDARD.ID IN (SELECT KLASIF.ID FROM KLASIF WHERE %1%2)")
+            : QStringLiteral("EXISTS (SELECT 1 FROM KLASIF WHERE KLASIF.ID = OBJECT_STANDARD.ID AND %1%2)");
+    return QStringLiteral(" AND OBJECT_STANDARD.UserID%1 AND ").arg(TermFilter(owner)) +
+           byTerm.arg(classified, TermFilter(term));
 }
 
 } // namespace

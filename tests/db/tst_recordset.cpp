@@ -816,14 +816,16 @@ private slots:
         QCOMPARE(rs.RowsRead(), 1);
         QVERIFY(rs.HasMoreRows());
         QCOMPARE(rs.RecordCount(), -1);
-        rs.MoveNext(); // the second page (two rows)
-        QCOMPARE(rs.RowsRead(), 3);
-        QCOMPARE(rs.Value(QStringLiteral("UserName")).toString(), QStringLiteral("Šárka"));
 
+        // Nothing stays open between pages: another program writes meanwhile
+        // without waiting, and the next page sees its row.
         QElapsedTimer waited;
         waited.start();
         f.File.Run(QStringLiteral("INSERT INTO TUsers VALUES (9, 'Petr', '')"));
         QVERIFY(waited.elapsed() < 5000);
+        rs.MoveNext(); // the second page (four rows asked for, three left)
+        QCOMPARE(rs.RowsRead(), 4);
+        QCOMPARE(rs.Value(QStringLiteral("UserName")).toString(), QStringLiteral("Šárka"));
         QCOMPARE(Column(rs, QStringLiteral("UserName")), QStringList({"Admin", "Šárka", "ŽOFIE", "Petr"}));
         QCOMPARE(rs.RecordCount(), 4);
         QVERIFY(!rs.HasMoreRows());
