@@ -1,6 +1,7 @@
 #include "CatalogGenerator.h"
 
 #include "sysdb/CatalogCreator.h"
+#include "sysdb/SearchIndex.h"
 
 #include "BulkWriter.h"
 
@@ -135,7 +136,20 @@ std::vector<QByteArray> Utf8(const QStringList& texts) {
 }
 
 // Writes the records of the options into a catalogue being made.
+void FillRecords(const QSqlDatabase& db, const CatalogGenerator::Options& options);
+
 void Fill(const QSqlDatabase& db, const CatalogGenerator::Options& options) {
+    // A file's search index is filled once after the load instead of by its
+    // triggers row by row (the server's indexes are made again by the writer).
+    const bool file = db.driverName() == QLatin1String("QSQLITE");
+    if (file)
+        SearchIndex::Drop(db);
+    FillRecords(db, options);
+    if (file && !SearchIndex::Create(db).isEmpty())
+        throw std::runtime_error("Vyhledávací index se nepodařilo vytvořit.");
+}
+
+void FillRecords(const QSqlDatabase& db, const CatalogGenerator::Options& options) {
     const std::unique_ptr<BulkWriter> writer = BulkWriter::On(db);
     QRandomGenerator random(options.Seed);
     const auto pick = [&random](const auto& list) -> const auto& {

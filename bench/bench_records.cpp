@@ -437,20 +437,23 @@ struct SearchFigures {
     qint64 Rows = 0;
 };
 
+// The record manager's search with every row of its result read: the result
+// is read a page at a time as it is shown, and MoveLast reads the rest, as
+// the baselines step through every row.
+void FindEveryRow(Session& s, qint32 term, const QString& pattern) {
+    if (!s.Manager->Find(term, 0, pattern))
+        Failure() << "Hledání selhalo.\n";
+    else if (s.Manager->rsFind()->HasMoreRows())
+        s.Manager->rsFind()->MoveLast();
+}
+
 SearchFigures MeasureSearch(Session& s, qint32 term, const QString& pattern, const Statement& floor,
                             int runs) {
     std::vector<double> program, described, floorTimes;
     qint64 rows = 0;
     const QString sql = DescribedSearch(term, 0);
     for (int r = 0; r < runs; ++r) {
-        // The result is read a page at a time as it is shown; like its baseline,
-        // the line reads every row of it (MoveLast reads the remaining pages).
-        program.push_back(Time([&] {
-            if (!s.Manager->Find(term, 0, pattern))
-                Failure() << "Hledání selhalo.\n";
-            else if (s.Manager->rsFind()->HasMoreRows())
-                s.Manager->rsFind()->MoveLast();
-        }));
+        program.push_back(Time([&] { FindEveryRow(s, term, pattern); }));
         rows = s.Manager->rsFind()->RecordCount();
         qint64 baselineRows = 0;
         described.push_back(Time([&] { baselineRows = s.Direct->Run(sql, {pattern, pattern}); }));
@@ -563,19 +566,20 @@ ListFigures ListEverything(Session& s, frmFindDataFile* window) {
 
 void FindWindow(Session& s, std::vector<TableRow>& table) {
     frmFindDataFile* window = OpenFindWindow(s);
-    std::vector<double> program, baseline;
+    std::vector<double> firstScreen, program, baseline;
     qint64 shown = 0;
     for (int r = 0; r < s.SearchRuns; ++r) {
         const ListFigures figures = ListEverything(s, window);
+        firstScreen.push_back(figures.FirstScreen);
         program.push_back(figures.Whole);
         shown = figures.Rows;
-        baseline.push_back(Time([&] {
-            if (!s.Manager->Find(0, 0, QStringLiteral("%")))
-                Failure() << "Hledání selhalo.\n";
-        }));
+        baseline.push_back(Time([&] { FindEveryRow(s, 0, QStringLiteral("%")); }));
     }
-    table.push_back({QStringLiteral("Okno hledání zobrazí %1 řádků (proti holému Find)").arg(shown),
-                     Median(program), Median(baseline), 1.2});
+    table.push_back({QStringLiteral("Okno hledání: první obrazovka všech záznamů (100 řádků vykresleno)"),
+                     Median(firstScreen), 0, 200.0});
+    table.push_back(
+        {QStringLiteral("Okno hledání zobrazí všech %1 řádků (proti Find, který je přečte)").arg(shown),
+         Median(program), Median(baseline), 1.2});
     window->close();
 }
 
