@@ -1,11 +1,14 @@
 #include "app/SettingsStore.h"
 #include "app/StringTable.h"
+#include "db/ServerLocation.h"
 #include "support/TestCatalog.h"
+#include "support/TestServer.h"
 #include "sysdb/CatalogCreator.h"
 #include "tools/lumiskop-catalog/DemoCatalog.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -17,14 +20,22 @@
 
 namespace {
 
-// A plain SQLite connection on a catalogue file for looking inside it.
+// A plain connection on a catalogue for looking inside it: an SQLite connection
+// on a file (read-only unless asked), or a session of its own on a server
+// catalogue.
 class Inspector {
 public:
-    explicit Inspector(const QString& path)
-        : name_(QStringLiteral("tst_catalogcreator-") + QUuid::createUuid().toString()) {
+    explicit Inspector(const QString& location, bool writable = false)
+        : name_(QStringLiteral("tst_catalogcreator-") + QUuid::createUuid().toString()),
+          onServer_(ServerLocation::IsServerLocation(location)) {
+        if (onServer_) {
+            open_ = TestServer::Open(name_, location).isOpen();
+            return;
+        }
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(location);
+        if (!writable)
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         open_ = db.open();
     }
     ~Inspector() {
@@ -35,6 +46,10 @@ public:
     Inspector& operator=(const Inspector&) = delete;
 
     bool IsOpen() const { return open_; }
+    bool OnServer() const { return onServer_; }
+
+    // A query on the connection, for statements run one after another.
+    QSqlQuery Query() const { return QSqlQuery(QSqlDatabase::database(name_, false)); }
 
     // Runs a statement; the query tells whether it ran (isActive) and carries
     // the error otherwise.
@@ -58,12 +73,49 @@ public:
         return values;
     }
 
+    // The catalogue's tables (without the search index's), in lower case:
+    // a server keeps unquoted names so.
+    QSet<QString> Tables() const {
+        const QStringList names = Column(
+            onServer_
+                ? QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                 "current_schema() AND table_type = 'BASE TABLE'")
+                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                 "'sqlite_%' AND name NOT LIKE 'OBJECT_STANDARD_FTS%'"));
+        QSet<QString> tables;
+        for (const QString& name : names)
+            tables.insert(name.toLower());
+        return tables;
+    }
+
+    // The columns of a table in their order, in lower case.
     QStringList Columns(const QString& table) const {
-        return Column(QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        const QStringList names = Column(
+            onServer_
+                ? QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
+                                 "current_schema() AND table_name = lower('%1') ORDER BY ordinal_position")
+                      .arg(table)
+                : QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+        QStringList lower;
+        for (const QString& name : names)
+            lower << name.toLower();
+        return lower;
+    }
+
+    qint64 KeyColumns(const QString& table) const {
+        return Scalar(onServer_
+                          ? QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_class c ON c.oid = "
+                                           "i.indrelid AND c.relname = lower('%1') JOIN unnest(i.indkey) "
+                                           "k ON true WHERE i.indisprimary")
+                                .arg(table)
+                          : QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE pk > 0")
+                                .arg(table))
+            .toLongLong();
     }
 
 private:
     QString name_;
+    bool onServer_ = false;
     bool open_ = false;
 };
 
@@ -88,7 +140,7 @@ QStringList RecordQueryColumns(const QString& table) {
     const QRegularExpression qualified(QStringLiteral("\\b%1\\.(\\w+)").arg(table));
     const QString select = StringTable::Load(1001).section(QStringLiteral(" FROM "), 0, 0);
     for (const auto& match : qualified.globalMatch(select)) {
-        columns << match.captured(1);
+        columns << match.captured(1).toLower();
     }
     return columns;
 }
@@ -121,18 +173,12 @@ private slots:
         QVERIFY(db.IsOpen());
 
         // The search index (a table with tables of its own) is checked by its own test.
-        const QStringList present = db.Column(
-            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                           "AND name NOT LIKE 'OBJECT_STANDARD_FTS%'"));
-        QCOMPARE(QSet<QString>(present.begin(), present.end()),
-                 QSet<QString>(AllTables.begin(), AllTables.end()));
-        for (const QString& table : AllTables) {
-            const qint64 keyColumns =
-                db.Scalar(
-                      QStringLiteral("SELECT count(*) FROM pragma_table_info('%1') WHERE pk > 0").arg(table))
-                    .toLongLong();
-            QVERIFY2(keyColumns == 1, qPrintable(table));
-        }
+        QSet<QString> expected;
+        for (const QString& table : AllTables)
+            expected.insert(table.toLower());
+        QCOMPARE(db.Tables(), expected);
+        for (const QString& table : AllTables)
+            QVERIFY2(db.KeyColumns(table) == 1, qPrintable(table));
     }
 
     // A new record is saved by copying every column of each table from the
@@ -149,7 +195,7 @@ private slots:
 
         const QStringList dataSet = db.Columns(QStringLiteral("DS"));
         QCOMPARE(dataSet.size(), 29);
-        QCOMPARE(dataSet.first(), QStringLiteral("ID"));
+        QCOMPARE(dataSet.first(), QStringLiteral("id"));
         QCOMPARE(dataSet.mid(1), RecordQueryColumns(QStringLiteral("DS")));
     }
 
@@ -185,28 +231,26 @@ private slots:
     void namesCompareWithoutCase() {
         TestCatalog catalog;
         QVERIFY2(catalog.IsValid(), qPrintable(catalog.ErrorText()));
-        Inspector db(catalog.Path());
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT PropertyValue FROM TProperties WHERE Name = 'LASTID'"))
-                     .toString(),
-                 QStringLiteral("0"));
-        QCOMPARE(db.Scalar(QStringLiteral("SELECT count(*) FROM TUsers WHERE UserName = 'admin'")).toInt(),
-                 1);
-
-        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        writer.setDatabaseName(catalog.Path());
-        QVERIFY(writer.open());
-        {
-            QSqlQuery insert(writer);
-            QVERIFY(!insert.exec(QStringLiteral("INSERT INTO TUsers (UserName) VALUES ('ADMIN')")));
-            QVERIFY(insert.exec(QStringLiteral("INSERT INTO TUsers (UserName) VALUES ('novy')")));
-            QVERIFY(insert.lastInsertId().toInt() > 1);
+        Inspector db(catalog.Path(), true);
+        // A file compares names without case itself; on a server the program
+        // finds users and properties by name itself (the schema says why).
+        if (!db.OnServer()) {
+            QCOMPARE(db.Scalar(QStringLiteral("SELECT PropertyValue FROM TProperties WHERE Name = 'LASTID'"))
+                         .toString(),
+                     QStringLiteral("0"));
+            QCOMPARE(
+                db.Scalar(QStringLiteral("SELECT count(*) FROM TUsers WHERE UserName = 'admin'")).toInt(), 1);
         }
-        writer.close();
-        writer = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        // A user name is unique whatever its letter case, and a new user is numbered.
+        QVERIFY(!db.Run(QStringLiteral("INSERT INTO TUsers (UserName) VALUES ('ADMIN')")).isActive());
+        const QString insert = QStringLiteral("INSERT INTO TUsers (UserName) VALUES ('novy')");
+        QVERIFY(db.Run(insert).isActive());
+        QVERIFY(db.Scalar(QStringLiteral("SELECT UserID FROM TUsers WHERE UserName = 'novy'")).toInt() > 1);
     }
 
     void refusesToOverwriteAnExistingFile() {
+        if (TestServer::IsActive())
+            QSKIP("Files only; a server catalogue is made only in an empty database.");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("existing.lumiskop"));
         {
@@ -239,18 +283,29 @@ private slots:
         QFETCH(qint32, minID);
         QFETCH(qint32, maxID);
         QFETCH(bool, demo);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("bad.lumiskop"));
         QString error;
         CatalogCreator::Options options{guarantee, minID, maxID, {}, 0, {}};
         if (demo)
             options = DemoCatalog::WithSamples(options);
+        if (TestServer::IsActive()) {
+            // Nothing is made on the server either: no database to connect to.
+            const QString location = TestServer::NewLocation();
+            const auto drop = qScopeGuard([&location] { TestServer::Drop(location); });
+            QVERIFY(!CatalogCreator::CreateOnServer(location, QString(), options, error));
+            QVERIFY(!error.isEmpty());
+            QVERIFY(!Inspector(location).IsOpen());
+            return;
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.lumiskop"));
         QVERIFY(!CatalogCreator::Create(path, options, error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!QFile::exists(path));
     }
 
     void aMissingFolderIsAnError() {
+        if (TestServer::IsActive())
+            QSKIP("Files only.");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("no/such/folder/c.lumiskop"));
         QString error;
@@ -273,8 +328,8 @@ private slots:
             const QString name = StringTable::Load(10000 + 100 * i);
             QSqlQuery items = db.Run(StringTable::Load(10001 + 100 * i));
             QVERIFY2(items.isActive(), qPrintable(name + ": " + items.lastError().text()));
-            QCOMPARE(items.record().fieldName(0), QStringLiteral("ID"));
-            QCOMPARE(items.record().fieldName(1), QStringLiteral("DESCRIPTION"));
+            QCOMPARE(items.record().fieldName(0).toUpper(), QStringLiteral("ID"));
+            QCOMPARE(items.record().fieldName(1).toUpper(), QStringLiteral("DESCRIPTION"));
             qint32 rows = 0;
             while (items.next()) {
                 ++rows;
@@ -285,8 +340,8 @@ private slots:
 
             QSqlQuery association = db.Run(WithRecord(StringTable::Load(10002 + 100 * i), 1));
             QVERIFY2(association.isActive(), qPrintable(name + ": " + association.lastError().text()));
-            QCOMPARE(association.record().fieldName(0), QStringLiteral("GROUPID"));
-            QCOMPARE(association.record().fieldName(1), QStringLiteral("ID"));
+            QCOMPARE(association.record().fieldName(0).toUpper(), QStringLiteral("GROUPID"));
+            QCOMPARE(association.record().fieldName(1).toUpper(), QStringLiteral("ID"));
         }
 
         const qint32 singleCount = StringTable::Load(20000).toInt();
@@ -302,11 +357,10 @@ private slots:
     void deleteStatementsRun() {
         TestCatalog catalog(TestCatalog::DemoOptions());
         QVERIFY2(catalog.IsValid(), qPrintable(catalog.ErrorText()));
-        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("deleter"));
-        writer.setDatabaseName(catalog.Path());
-        QVERIFY(writer.open());
+        Inspector writer(catalog.Path(), true);
+        QVERIFY(writer.IsOpen());
         {
-            QSqlQuery query(writer);
+            QSqlQuery query = writer.Query();
             for (qint32 i = 1; i <= 11; ++i) {
                 QVERIFY2(query.exec(WithRecord(StringTable::Load(10003 + 100 * i), 1)),
                          qPrintable(query.lastError().text()));
@@ -327,9 +381,6 @@ private slots:
             QVERIFY(query.next());
             QVERIFY(query.value(0).toInt() > 0);
         }
-        writer.close();
-        writer = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("deleter"));
     }
 
     void recordQueriesRun() {
@@ -341,7 +392,7 @@ private slots:
         QSqlQuery record = db.Run(WithRecord(StringTable::Load(1001), 1));
         QVERIFY2(record.isActive(), qPrintable(record.lastError().text()));
         QCOMPARE(record.record().count(), 59);
-        QCOMPARE(record.record().fieldName(0), QStringLiteral("NAZEV"));
+        QCOMPARE(record.record().fieldName(0).toUpper(), QStringLiteral("NAZEV"));
         // Fields are addressed by name: one ID only, and no other name twice.
         QSet<QString> names;
         for (int i = 0; i < record.record().count(); ++i) {
