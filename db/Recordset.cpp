@@ -6,6 +6,7 @@
 #include "db/RowWriter.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -26,6 +27,19 @@ bool IsTextType(qint32 type) {
 // page's statement runs the search again up to where the last one ended).
 constexpr int PageGrowthShift = 2;
 constexpr int MaxPageGrowthShift = 8;
+
+// Rows of a long result, read to its end, take a while to free (a million
+// rows, a third of a second): when no other set shares them, they are freed
+// once the events waiting now are handled, so that a search run again shows
+// its first rows first. Without an application (a tool) they go at once.
+constexpr qsizetype RowsFreedLater = 10000;
+
+void ReleaseLater(std::shared_ptr<RowStore> store) {
+    if (store && store.use_count() == 1 && store->Rows.size() >= RowsFreedLater &&
+        QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [finished = std::move(store)] {}, Qt::QueuedConnection);
+}
 
 bool HasDirty(const Row& row) {
     return row.Dirty.count(true) > 0;
@@ -300,6 +314,7 @@ void Recordset::Close() {
 void Recordset::Reset() {
     if (store_)
         DropEdit();
+    ReleaseLater(std::move(store_));
     store_.reset();
     view_.clear();
     viewGeneration_ = 0;
