@@ -218,7 +218,7 @@ QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection, const QS
 // The first page (next false) or the one after the last row read. The key
 // breaks ties of the sort field, so a page starts exactly after the row that
 // ended the one before, whatever other programs wrote meanwhile.
-QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool next) {
+QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool next, bool rest) {
     Paging& pages = store.Pages;
     const qint32 size = pages.PageSize
                         << std::min(next ? pages.PagesRead * PageGrowthShift : 0, MaxPageGrowthShift);
@@ -233,8 +233,10 @@ QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool 
         }
         values << last.Values[pages.KeyIndex];
     }
-    values << size;
-    QList<RowPtr> rows = Fetch(store, connection, PageStatement(store, connection.Engine(), next), values);
+    if (!rest)
+        values << size;
+    QList<RowPtr> rows =
+        Fetch(store, connection, PageStatement(store, connection.Engine(), next, rest), values);
     if (pages.KeyIndex < 0) {
         for (qint32 i = 0; i < store.VisibleCount && pages.KeyIndex < 0; ++i)
             if (store.Fields[i].Name.compare(pages.KeyField, Qt::CaseInsensitive) == 0)
@@ -244,11 +246,11 @@ QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool 
                           QStringLiteral("Pole '%1' v sadě záznamů není.").arg(pages.KeyField));
     }
     pages.PagesRead = next ? pages.PagesRead + 1 : 1;
-    pages.Complete = rows.size() < size;
+    pages.Complete = rest || rows.size() < size;
     return rows;
 }
 
-QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine, bool next) {
+QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine, bool next, bool rest) {
     const Paging& pages = store.Pages;
     const QString alias = QStringLiteral("paged.");
     const QString direction = pages.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
@@ -268,15 +270,18 @@ QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine,
     QString sql = QStringLiteral("SELECT * FROM (") + store.RunSql + QStringLiteral(") paged");
     if (next)
         sql += QStringLiteral(" WHERE ") + condition;
-    return sql + QStringLiteral(" ORDER BY ") + order + QStringLiteral(" LIMIT ?");
+    return sql + QStringLiteral(" ORDER BY ") + order + (rest ? QString() : QStringLiteral(" LIMIT ?"));
 }
 
 void Recordset::ReadUpTo(qsizetype index) const {
     if (!IsPaged())
         return;
     RowStore& store = *store_;
+    // Going to the end reads all the remaining rows with one statement: every
+    // page would run the search again up to where the last one ended.
+    const bool rest = index == std::numeric_limits<qsizetype>::max();
     while (!store.Pages.Complete && store.Rows.size() <= index) {
-        const QList<RowPtr> rows = ReadPage(store, WritingConnection(), !store.Rows.isEmpty());
+        const QList<RowPtr> rows = ReadPage(store, WritingConnection(), !store.Rows.isEmpty(), rest);
         store.Rows.append(rows);
     }
 }

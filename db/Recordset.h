@@ -30,7 +30,8 @@ class SqlEngine;
 // pages and other programs can write meanwhile. The rows come ordered by the
 // key field (unique, never Null) or, when a sort is set, by that field and
 // then the key: Sort goes to the catalogue and reads the first page again.
-// RecordCount is -1 while rows remain unread; MoveLast reads them all.
+// RecordCount is -1 while rows remain unread; MoveLast reads all that remain
+// with one statement.
 //
 // Writing. The layer knows each field's base table and column from the select
 // list, and selects each base table's key itself when the statement does not
@@ -230,8 +231,8 @@ private:
     void AppendField(const QString& name, qint32 type, qint32 definedSize);
     static QList<RowPtr> Fetch(RowStore& store, Connection& connection, const QString& sql,
                                const QVariantList& values);
-    static QList<RowPtr> ReadPage(RowStore& store, Connection& connection, bool next);
-    static QString PageStatement(const RowStore& store, const SqlEngine& engine, bool next);
+    static QList<RowPtr> ReadPage(RowStore& store, Connection& connection, bool next, bool rest = false);
+    static QString PageStatement(const RowStore& store, const SqlEngine& engine, bool next, bool rest);
     static QList<RowPtr> ReadRows(RowStore& store, Connection& connection);
     bool IsPaged() const { return store_ && store_->Pages.PageSize > 0; }
     void ReadUpTo(qsizetype index) const;
