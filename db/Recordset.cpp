@@ -319,8 +319,7 @@ void Recordset::Close() {
 void Recordset::Reset() {
     if (store_)
         DropEdit();
-    ReleaseLater(std::move(store_));
-    store_.reset();
+    ReleaseLater(std::move(store_)); // leaves store_ empty
     view_.clear();
     viewGeneration_ = 0;
     current_.reset();
