@@ -1,6 +1,7 @@
 #include "PostgresBaseline.h"
 
 #include "db/Connection.h"
+#include "db/PostgresClient.h"
 #include "db/PostgresEngine.h"
 
 #include <QSqlDriver>
@@ -9,26 +10,6 @@
 #include <vector>
 
 namespace {
-
-// "?" placeholders outside quotes become "$1", "$2", ...
-QString Numbered(const QString& sql) {
-    QString result;
-    QChar quote;
-    int number = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('?')) {
-            result += QLatin1Char('$') + QString::number(++number);
-            continue;
-        }
-        result += c;
-    }
-    return result;
-}
 
 void Check(PGconn* connection, PGresult* result) {
     const ExecStatusType status = PQresultStatus(result);
@@ -49,11 +30,7 @@ PostgresBaseline::~PostgresBaseline() {
 }
 
 PGconn* PostgresBaseline::HandleOf(Connection& connection) {
-    const QVariant handle = connection.Database().driver()->handle();
-    // The driver names the type after libpq's struct.
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
+    return PostgresClient::IdleHandle(connection.Database());
 }
 
 PGconn* PostgresBaseline::Connect(PGconn* like) {
@@ -88,7 +65,7 @@ const PostgresBaseline::Statement& PostgresBaseline::StatementFor(const QString&
     if (found != statements_.end())
         return *found;
     Statement statement;
-    statement.Text = Numbered(PostgresEngine::CaseFoldingLike(sql)).toUtf8();
+    statement.Text = PostgresClient::Numbered(PostgresEngine::CaseFoldingLike(sql)).toUtf8();
     statement.Query = sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     if (KeepStatements && statement.Query) {
         statement.Name = "bench_" + QByteArray::number(statements_.size());

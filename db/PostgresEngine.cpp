@@ -2,6 +2,7 @@
 
 #include "db/DbEnums.h"
 #include "db/FieldValue.h"
+#include "db/PostgresClient.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -41,6 +42,7 @@ QVariant StoredForm(const QVariant& value) {
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     case QMetaType::Int:
     case QMetaType::LongLong:
+    case QMetaType::ULongLong: // the driver's form of a bigint that is not negative
         return QVariant(value.toLongLong());
     default:
         return value;
@@ -213,6 +215,18 @@ QString PostgresEngine::TextOrder(const QString& expression) const {
     // the Czech collation, where the server has it, orders the letters.
     const QString folded = QStringLiteral("lower(%1)").arg(text);
     return czechCollation_ ? folded + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"") : folded;
+}
+
+void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                            RowSink& sink) const {
+    PGconn* handle = PostgresClient::IdleHandle(db);
+    if (handle == nullptr) {
+        SqlEngine::Select(db, sql, values, sink);
+        return;
+    }
+    QSqlError error;
+    if (!PostgresClient::Select(handle, PostgresClient::Numbered(Adapted(sql)).toUtf8(), values, sink, error))
+        throw ErrorFrom(error, QStringLiteral("Dotaz se nepodařilo provést."));
 }
 
 QString PostgresEngine::Adapted(const QString& sql) const {

@@ -40,6 +40,10 @@ public:
     QString NullSafeEquals(const QString& quotedColumn) const override;
     QString TextOrder(const QString& expression) const override;
     bool InsertReturnsKeys() const override { return true; }
+    // Through libpq on the driver's session (see PostgresClient), or through
+    // the driver while it still reads a query of its own.
+    void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                RowSink& sink) const override;
     QString Adapted(const QString& sql) const override;
     QVariant FromDriver(const QVariant& value) const override;
     QMetaType ColumnType(const QMetaType& driverType) const override;

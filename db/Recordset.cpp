@@ -22,11 +22,15 @@ bool IsTextType(qint32 type) {
     return type == adVarWChar || type == adLongVarWChar;
 }
 
-// A paged set's pages grow fourfold up to 256 times its first one: a short
-// first page for the first screen, then few statements for a long read (each
-// page's statement runs the search again up to where the last one ended).
+// A paged set's pages grow fourfold up to 1024 times its first one: a short
+// first page for the first screen, then few statements for a long read. Each
+// page's statement runs the search again up to where the last one ended, and
+// on a server a search joined to another table reads that table from its
+// start for every page: a read of 100,000 rows in pages of at most 25,600 took
+// half as long again as in one statement. A page of 102,400 rows takes about
+// a third of a second.
 constexpr int PageGrowthShift = 2;
-constexpr int MaxPageGrowthShift = 8;
+constexpr int MaxPageGrowthShift = 10;
 
 // Rows of a long result, read to its end, take a while to free (a million
 // rows, a third of a second): when no other set shares them, they are freed

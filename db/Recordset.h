@@ -110,7 +110,7 @@ public:
     std::unique_ptr<Recordset> Clone() const;
 
     // Paged reading for the next Open (see the class comment): PageSize rows
-    // first, then pages growing fourfold to 256 times that; KeyField names a result
+    // first, then pages growing fourfold to 1024 times that; KeyField names a result
     // column with unique values that are never Null. 0 reads every row at once.
     void setPaging(qint32 PageSize, const QString& KeyField);
     qint32 PageSize() const { return pageSize_; }

@@ -169,14 +169,18 @@ bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword, bool ig
     if (!connection_ || connection_->State() != adStateOpen)
         return false;
     try {
-        const KeywordSearch::Statement search =
-            KeywordSearch::For(*connection_, term, owner, keyword, ignoreDiacritics);
+        if (!searchIndexed_)
+            searchIndexed_ = KeywordSearch::HasIndex(*connection_);
+        const KeywordSearch::Statement search = KeywordSearch::Build(
+            KeywordSearch::OnServer(*connection_), *searchIndexed_, term, owner, keyword, ignoreDiacritics);
         CloseFind();
         rsFind_->Open(search.Sql, search.Values, connection_.get(), adOpenStatic, adLockReadOnly);
         return true;
     } catch (...) {
         RecordError::Report(QStringLiteral("Chyba při vyhlédávání záznamů datových souborů."));
         CloseFind();
+        // The index may have gone with the failure's cause: the next search asks again.
+        searchIndexed_.reset();
         return false;
     }
 }
@@ -202,6 +206,7 @@ void CDataFiles::CloseFind() {
 }
 
 void CDataFiles::CloseConnection() {
+    searchIndexed_.reset();
     try {
         if (connection_ && connection_->State() == adStateOpen)
             connection_->Close();

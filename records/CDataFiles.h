@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CApplication;
 class CDataFile;
@@ -74,6 +75,10 @@ private:
     qint32 status_ = NotInitialised;
     std::unique_ptr<Connection> connection_;
     std::unique_ptr<Recordset> rsFind_;
+    // Whether the open catalogue has the search index, asked at its first
+    // search (a catalogue gains it by "lumiskop-catalog upgrade"; the program
+    // sees that at the next log-in).
+    std::optional<bool> searchIndexed_;
     QString searchTemplate_;
     bool visibleFindDialog_ = false;
     QPointer<CDataFile> cDataFile_;

@@ -61,6 +61,12 @@ QString Phrase(QString text) {
 // trigram has more (all vowels, say) is not looked up.
 constexpr qsizetype MostForms = 300;
 
+// A pattern of nothing but '%' matches every text, the empty one included.
+bool MatchesAnyText(const QString& pattern) {
+    return !pattern.isEmpty() &&
+           std::all_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c == QLatin1Char('%'); });
+}
+
 QString TermFilter(qint32 value) {
     return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
 }
@@ -264,16 +270,29 @@ KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qin
         statement.Values << lookup;
         statement.UsesIndex = true;
     }
-    where += QStringLiteral("(%1 OR %2)").arg(nazev + comparison, popis + comparison);
-    statement.Values << compared << compared;
+    if (MatchesAnyText(pattern)) {
+        // Planned and run as the test it is: the server estimates and checks
+        // LIKE '%' row by row as it would any pattern.
+        where += QStringLiteral("(%1 IS NOT NULL OR %2 IS NOT NULL)").arg(nazev, popis);
+    } else {
+        where += QStringLiteral("(%1 OR %2)").arg(nazev + comparison, popis + comparison);
+        statement.Values << compared << compared;
+    }
     statement.Sql = Columns + QStringLiteral(" WHERE ") + where + Filters(term, owner);
     return statement;
 }
 
+bool KeywordSearch::OnServer(const Connection& connection) {
+    return connection.Engine().Name() == QLatin1String("PostgreSQL");
+}
+
+bool KeywordSearch::HasIndex(Connection& connection) {
+    const bool onServer = OnServer(connection);
+    return connection.ExecuteScalar(SearchIndex::PresenceQuery(onServer), {}).toInt() ==
+           SearchIndex::Parts(onServer);
+}
+
 KeywordSearch::Statement KeywordSearch::For(Connection& connection, qint32 term, qint32 owner,
                                             const QString& pattern, bool ignoreDiacritics) {
-    const bool onServer = connection.Engine().Name() == QLatin1String("PostgreSQL");
-    const bool withIndex = connection.ExecuteScalar(SearchIndex::PresenceQuery(onServer), {}).toInt() ==
-                           SearchIndex::Parts(onServer);
-    return Build(onServer, withIndex, term, owner, pattern, ignoreDiacritics);
+    return Build(OnServer(connection), HasIndex(connection), term, owner, pattern, ignoreDiacritics);
 }

@@ -15,7 +15,8 @@ class Connection;
 //
 // It returns the columns ID, NAZEV, POPIS and UserID, one row per record, and
 // ends without ORDER BY, so that a caller may append one. The pattern is
-// always a bound value.
+// always a bound value; only a pattern of nothing but '%', which any text
+// matches, is written as the test that a text is there.
 //
 // Where the catalogue has the search index (SearchIndex) and the pattern holds
 // a run of at least three characters between its wildcards, the statement
@@ -40,6 +41,12 @@ public:
     // whether it has the index). Throws DbError.
     static Statement For(Connection& connection, qint32 term, qint32 owner, const QString& pattern,
                          bool ignoreDiacritics);
+
+    // Whether the connection's catalogue is on a server.
+    static bool OnServer(const Connection& connection);
+    // Whether the catalogue of an open connection has the whole search index.
+    // Throws DbError.
+    static bool HasIndex(Connection& connection);
 
     // The FTS5 query that finds every record whose plain name or description
     // can match the pattern, or an empty text when no part of the pattern can

@@ -1,18 +1,51 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
+#include "db/PostgresClient.h"
 #include "db/PostgresEngine.h"
 #include "db/Recordset.h"
 #include "db/ServerLocation.h"
 #include "support/TestCatalog.h"
 #include "support/TestServer.h"
 
+#include <QSqlQuery>
 #include <QtTest>
+
+namespace {
+
+// Everything a query handed over: its columns' names and types, and its rows.
+struct CollectedRows : RowSink {
+    QStringList Names;
+    QList<int> Types;
+    QList<QList<QVariant>> Rows;
+    void AddColumns(QList<QueryColumn> columns) override {
+        for (const QueryColumn& column : columns) {
+            Names << column.Name;
+            Types << column.Type.id();
+        }
+    }
+    void AddRow(QList<QVariant>&& values) override { Rows << values; }
+};
+
+} // namespace
 
 // What only a server catalogue has: its location, its errors, keys the server
 // numbers, and LIKE folding every letter. Everything else is proved by the
 // catalogue tests that run on both engines.
 class TestPostgresEngine : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<TestCatalog> catalog;
+
+    // A new catalogue on the test server, opened on the connection.
+    bool OpenCatalogue(Connection& connection) {
+        catalog = std::make_unique<TestCatalog>();
+        if (!catalog->IsValid()) {
+            qWarning() << catalog->ErrorText();
+            return false;
+        }
+        connection.Open(catalog->ConnectionString());
+        return true;
+    }
 
 private slots:
     void locationsAreRead_data() {
@@ -110,10 +143,8 @@ private slots:
     void serverNumbersNewRowsAndFoldsCzechLetters() {
         if (!TestServer::IsActive())
             QSKIP("runs on the test server only (the _postgresql run)");
-        TestCatalog catalog;
-        QVERIFY2(catalog.IsValid(), qPrintable(catalog.ErrorText()));
         Connection connection;
-        connection.Open(catalog.ConnectionString());
+        QVERIFY(OpenCatalogue(connection));
         QCOMPARE(connection.Engine().Name(), QStringLiteral("PostgreSQL"));
 
         Recordset users;
@@ -127,6 +158,71 @@ private slots:
                    {QStringLiteral("žluťoučký%")}, &connection, adOpenStatic, adLockReadOnly);
         QCOMPARE(found.RecordCount(), 1);
         QCOMPARE(found.Value(0).toInt(), id);
+    }
+
+    // Rows read through libpq directly come in the same forms as through the
+    // driver: the same column names and types, the same values and Nulls,
+    // and the values bound the same way. While the driver still reads a query
+    // of its own on the session, the engine reads through the driver (which
+    // ends that query first, as it does for any query of its own).
+    void readsRowsAsTheDriverDoes() {
+        if (!TestServer::IsActive())
+            QSKIP("runs on the test server only (the _postgresql run)");
+        Connection connection;
+        QVERIFY(OpenCatalogue(connection));
+        const QString sql = QStringLiteral(
+            "SELECT 7::smallint AS a, 70000 AS b, 9000000000::bigint AS c, 1.5::float8 AS d, "
+            "2.25::numeric AS e, true AS f, 'Žluťoučký kůň'::text AS g, 'x'::varchar(5) AS h, "
+            "DATE '2026-12-13' AS i, TIMESTAMP '2026-12-13 09:05:00' AS j, "
+            "TIMESTAMP '2026-12-13 09:05:00.12' AS k, '\\x00ff'::bytea AS l, NULL::int AS m, "
+            "NULL::text AS n, TIME '09:05:30' AS o, "
+            "?::int AS p, ?::text AS q, ?::float8 AS r, ?::bytea AS s, ?::timestamp AS t, ?::int AS u, "
+            "'?' AS v, ? LIKE 'A%' AS w");
+        const QVariantList values = {QVariant(-12),
+                                     QStringLiteral("ő'\\\"?"),
+                                     QVariant(0.1),
+                                     QByteArray("\0\x01\xff", 3),
+                                     QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 6)),
+                                     QVariant(),
+                                     QStringLiteral("ábc")};
+        const SqlEngine& engine = connection.Engine();
+
+        QVERIFY(PostgresClient::IdleHandle(connection.Database()) != nullptr);
+        CollectedRows native;
+        engine.Select(connection.Database(), sql, values, native);
+        CollectedRows driver;
+        engine.SqlEngine::Select(connection.Database(), sql, values, driver);
+        QCOMPARE(native.Names, driver.Names);
+        QCOMPARE(native.Types, driver.Types);
+        QCOMPARE(native.Rows.size(), 1);
+        QCOMPARE(driver.Rows.size(), 1);
+        for (qsizetype c = 0; c < native.Names.size(); ++c) {
+            const QVariant& ours = native.Rows[0][c];
+            const QVariant& theirs = driver.Rows[0][c];
+            QVERIFY2(ours.typeId() == theirs.typeId() && ours == theirs,
+                     qPrintable(QStringLiteral("%1: %2 %3 / %4 %5")
+                                    .arg(native.Names[c], ours.typeName(), ours.toString(), theirs.typeName(),
+                                         theirs.toString())));
+        }
+        QCOMPARE(native.Rows[0][10].toString(), QStringLiteral("2026-12-13 09:05:00.120"));
+        QCOMPARE(native.Rows[0][19].toString(), QStringLiteral("2026-01-02 03:04:05.006"));
+
+        QSqlQuery pending(connection.Database());
+        pending.setForwardOnly(true);
+        QVERIFY(pending.exec(QStringLiteral("SELECT generate_series(1, 1000)")));
+        QVERIFY(pending.next());
+        QVERIFY(PostgresClient::IdleHandle(connection.Database()) == nullptr);
+        CollectedRows meanwhile;
+        engine.Select(connection.Database(), QStringLiteral("SELECT ?::int + 1"), {41}, meanwhile);
+        QCOMPARE(meanwhile.Rows.value(0).value(0).toInt(), 42);
+
+        try {
+            CollectedRows none;
+            engine.Select(connection.Database(), QStringLiteral("SELECT NoSuchColumn FROM TUsers"), {}, none);
+            QFAIL("the query should fail");
+        } catch (const DbError& error) {
+            QVERIFY2(engine.IsStatementError(error), qPrintable(error.Description()));
+        }
     }
 };
 

@@ -172,6 +172,15 @@ private slots:
         }
         for (const QString& name : DiacriticsNames)
             catalog->AddRecord(name, QStringLiteral("novak"), {5});
+        // Texts missing or empty: "everything" finds a record with either text,
+        // an empty one included, and not one without both.
+        const QList<QVariantList> missingTexts = {
+            {QVariant(), QVariant()}, {QString(""), QVariant()}, {QVariant(), QStringLiteral("jen popis")}};
+        for (const QVariantList& texts : missingTexts)
+            catalog->Exec(
+                QStringLiteral("UPDATE OBJECT_STANDARD SET NAZEV = ?, POPIS = ? WHERE ID = ?"),
+                {texts[0], texts[1],
+                 catalog->AddRecord(QStringLiteral("beze jména"), QStringLiteral("svobodova"), {7})});
         QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
     }
 

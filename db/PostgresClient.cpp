@@ -1,0 +1,264 @@
+#include "db/PostgresClient.h"
+
+#include <QDateTime>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace {
+
+// Type numbers of the server's built-in types (pg_type.oid).
+enum TypeOid : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    RegprocOid = 24,
+    OidOid = 26,
+    XidOid = 28,
+    CidOid = 29,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    TimeTzOid = 1266,
+    NumericOid = 1700,
+};
+
+// How a column's text is read, and the type the layer reports for it: the
+// types the QPSQL driver gives, with dates and moments as the stored text
+// the layer writes (see PostgresEngine).
+enum class Reading { Text, Boolean, Integer, Number, Date, Moment, MomentWithZone, Time, Bytes };
+
+struct ColumnReading {
+    Reading How = Reading::Text;
+    QMetaType Type = QMetaType::fromType<QString>();
+};
+
+ColumnReading ReadingOf(Oid type) {
+    switch (type) {
+    case BoolOid:
+        return {Reading::Boolean, QMetaType::fromType<bool>()};
+    case Int8Oid:
+        return {Reading::Integer, QMetaType::fromType<qlonglong>()};
+    case Int2Oid:
+    case Int4Oid:
+    case RegprocOid:
+    case OidOid:
+    case XidOid:
+    case CidOid:
+        return {Reading::Integer, QMetaType::fromType<int>()};
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+        return {Reading::Number, QMetaType::fromType<double>()};
+    case DateOid:
+        return {Reading::Date, QMetaType::fromType<QString>()};
+    case TimestampOid:
+        return {Reading::Moment, QMetaType::fromType<QString>()};
+    case TimestampTzOid:
+        return {Reading::MomentWithZone, QMetaType::fromType<QString>()};
+    case TimeOid:
+    case TimeTzOid:
+        return {Reading::Time, QMetaType::fromType<QTime>()};
+    case ByteaOid:
+        return {Reading::Bytes, QMetaType::fromType<QByteArray>()};
+    default:
+        return {};
+    }
+}
+
+// "yyyy-MM-dd HH:mm:ss" with ".zzz" only where the moment has milliseconds,
+// as the layer stores a moment.
+QString StoredMoment(const QDateTime& moment) {
+    return moment.time().msec() != 0 ? moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                     : moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// A moment in the session's ISO date style: "2026-12-13 09:05:00" with up to
+// six digits of a second's fraction, read to the millisecond.
+QVariant MomentFrom(QByteArrayView text) {
+    if (text.size() < 19 || text[10] != ' ')
+        return QString::fromLatin1(text); // "infinity", a year past 9999, BC
+    QString stored = QString::fromLatin1(text.first(19));
+    if (text.size() > 20 && text[19] == '.') {
+        QByteArray fraction = text.sliced(20, std::min<qsizetype>(3, text.size() - 20)).toByteArray();
+        fraction = fraction.leftJustified(3, '0');
+        if (fraction != "000")
+            stored += QLatin1Char('.') + QString::fromLatin1(fraction);
+    }
+    return stored;
+}
+
+// A moment with a zone ("... 09:05:00+01", "+05:30") is read in local time.
+QVariant MomentWithZoneFrom(QByteArrayView text) {
+    QString iso = QString::fromLatin1(text);
+    iso.replace(10, 1, QLatin1Char('T'));
+    const qsizetype sign = std::max(iso.lastIndexOf(QLatin1Char('+')), iso.lastIndexOf(QLatin1Char('-')));
+    if (sign > 10 && iso.size() - sign == 3)
+        iso += QLatin1String(":00");
+    const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    return moment.isValid() ? QVariant(StoredMoment(moment.toLocalTime()))
+                            : QVariant(QString::fromLatin1(text));
+}
+
+QVariant ValueOf(const PGresult* result, int row, int column, Reading how) {
+    if (PQgetisnull(result, row, column))
+        return {};
+    const char* value = PQgetvalue(result, row, column);
+    const QByteArrayView text(value, PQgetlength(result, row, column));
+    switch (how) {
+    case Reading::Text:
+        return QString::fromUtf8(text);
+    case Reading::Boolean:
+        return QVariant(text == "t");
+    case Reading::Integer:
+        return QVariant(text.toLongLong());
+    case Reading::Number:
+        return QVariant(text.toDouble());
+    case Reading::Date:
+        return QString::fromLatin1(text) + QLatin1String(" 00:00:00");
+    case Reading::Moment:
+        return MomentFrom(text);
+    case Reading::MomentWithZone:
+        return MomentWithZoneFrom(text);
+    case Reading::Time:
+        return QTime::fromString(QString::fromLatin1(text.first(std::min<qsizetype>(12, text.size()))),
+                                 Qt::ISODateWithMs);
+    case Reading::Bytes: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+        const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return data;
+    }
+    }
+    return {};
+}
+
+// A value as a text parameter; bytes go in binary form, so they need no escaping.
+struct Parameter {
+    QByteArray Data;
+    bool IsNull = false;
+    bool Binary = false;
+};
+
+Parameter ParameterOf(const QVariant& value) {
+    if (value.isNull())
+        return {{}, true, false};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return {value.toBool() ? "true" : "false"};
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::LongLong:
+        return {QByteArray::number(value.toLongLong())};
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        return {QByteArray::number(value.toULongLong())};
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return {QByteArray::number(value.toDouble(), 'g', 17)};
+    case QMetaType::QDateTime:
+        return {value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1()};
+    case QMetaType::QDate:
+        return {value.toDate().toString(QStringLiteral("yyyy-MM-dd")).toLatin1()};
+    case QMetaType::QTime:
+        return {value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1()};
+    case QMetaType::QByteArray:
+        return {value.toByteArray(), false, true};
+    default:
+        return {value.toString().toUtf8()};
+    }
+}
+
+QSqlError ErrorOf(PGconn* handle, const PGresult* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(handle)),
+                     QSqlError::StatementError, state != nullptr ? QString::fromLatin1(state) : QString());
+}
+
+} // namespace
+
+PGconn* PostgresClient::IdleHandle(const QSqlDatabase& db) {
+    const QSqlDriver* driver = db.driver();
+    if (driver == nullptr)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    // The driver names the type after libpq's struct.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    if (connection == nullptr || PQstatus(connection) != CONNECTION_OK ||
+        PQtransactionStatus(connection) == PQTRANS_ACTIVE)
+        return nullptr;
+    return connection;
+}
+
+QString PostgresClient::Numbered(const QString& sql) {
+    QString result;
+    result.reserve(sql.size() + 8);
+    QChar quote;
+    int number = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            result += QLatin1Char('$') + QString::number(++number);
+            continue;
+        }
+        result += c;
+    }
+    return result;
+}
+
+bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                            RowSink& sink, QSqlError& error) {
+    std::vector<Parameter> parameters;
+    parameters.reserve(size_t(values.size()));
+    for (const QVariant& value : values)
+        parameters.push_back(ParameterOf(value));
+    std::vector<const char*> data;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    for (const Parameter& parameter : parameters) {
+        data.push_back(parameter.IsNull ? nullptr : parameter.Data.constData());
+        lengths.push_back(int(parameter.Data.size()));
+        formats.push_back(parameter.Binary ? 1 : 0);
+    }
+    PGresult* result = PQexecParams(handle, statement.constData(), int(parameters.size()), nullptr,
+                                    data.data(), lengths.data(), formats.data(), 0);
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    if (PQresultStatus(result) != PGRES_TUPLES_OK && PQresultStatus(result) != PGRES_COMMAND_OK) {
+        error = ErrorOf(handle, result);
+        return false;
+    }
+
+    const int columnCount = PQnfields(result);
+    QList<QueryColumn> columns;
+    std::vector<Reading> readings;
+    columns.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        const ColumnReading reading = ReadingOf(PQftype(result, c));
+        columns.append(QueryColumn{QString::fromUtf8(PQfname(result, c)), reading.Type});
+        readings.push_back(reading.How);
+    }
+    sink.AddColumns(std::move(columns));
+    const int rowCount = PQntuples(result);
+    for (int r = 0; r < rowCount; ++r) {
+        QList<QVariant> row;
+        row.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c)
+            row.append(ValueOf(result, r, c, readings[size_t(c)]));
+        sink.AddRow(std::move(row));
+    }
+    return true;
+}
