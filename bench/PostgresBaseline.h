@@ -9,11 +9,10 @@ typedef struct pg_conn PGconn;
 
 // The baseline through libpq on a PostgreSQL server. A statement with values
 // goes as one PQexecParams (parsed, bound and run in one round trip), one
-// without as a simple query, as the program sends it. The program does not
-// keep statements prepared on a server (its driver prepares, runs and
-// deallocates each one), so neither does the baseline; KeepStatements makes it
-// keep each query prepared by its text (PQprepare, PQexecPrepared) for the day
-// the program does.
+// without as a simple query. The program sends its queries the same way and
+// keeps nothing prepared on a server, so neither does the baseline;
+// KeepStatements makes it keep each query prepared by its text (PQprepare,
+// PQexecPrepared) for the day the program does.
 class PostgresBaseline : public Baseline {
 public:
     // On a session that stays the owner's.
