@@ -114,9 +114,29 @@ void RecordsetTableModel::fetchMore(const QModelIndex& parent) {
         if (rows_ >= cursor_->RowsRead())
             cursor_->ReadMore();
     } catch (const DbError& error) {
-        readFailed_ = true;
-        emit ReadFailed(error.Info());
+        ReadFailedWith(error);
     }
+    ShowRowsRead();
+}
+
+void RecordsetTableModel::fetchAll() {
+    if (!canFetchMore({}))
+        return;
+    try {
+        if (cursor_->HasMoreRows())
+            cursor_->MoveLast();
+    } catch (const DbError& error) {
+        ReadFailedWith(error);
+    }
+    ShowRowsRead();
+}
+
+void RecordsetTableModel::ReadFailedWith(const DbError& error) {
+    readFailed_ = true;
+    emit ReadFailed(error.Info());
+}
+
+void RecordsetTableModel::ShowRowsRead() {
     const int available = RowsAvailable();
     if (available <= rows_)
         return;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <memory>
 
+class DbError;
 class Recordset;
 
 // A read-only table over the rows of a record set, for a grid. It reads each
@@ -39,6 +40,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads every row that remains, with one statement, and shows them (for
+    // a grid that goes to its last row).
+    void fetchAll();
 
 signals:
     // A further page could not be read; the rows shown so far stay.
@@ -46,6 +50,9 @@ signals:
 
 private:
     int RowsAvailable() const;
+    // Shows the rows read beyond those shown.
+    void ShowRowsRead();
+    void ReadFailedWith(const DbError& error);
 
     QList<Column> columns_;
     QList<qint32> fieldIndexes_;

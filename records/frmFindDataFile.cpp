@@ -363,7 +363,12 @@ bool frmFindDataFile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == widget() && event->type() == QEvent::Resize) {
         Form_Resize();
     } else if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // Ctrl+End goes to the last record found, not to the last one read so
+        // far: the rest is read first, then the grid moves as it would.
+        if (watched == dgDataFiles && key == Qt::Key_End && keyEvent->modifiers() & Qt::ControlModifier)
+            model_->fetchAll();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == dgDataFiles) {
                 dgDataFiles_Open();

@@ -199,6 +199,29 @@ private slots:
         QVERIFY(host->MessageTexts().isEmpty());
     }
 
+    // Ctrl+End goes to the last record found, in the stored order and sorted.
+    void ctrlEndGoesToTheLastRecordFound() {
+        catalog->AddRecords(2500);
+        QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
+        Manager()->ShowFind();
+        Run(QStringLiteral("*"));
+        QTableView* grid = Window()->dgDataFiles;
+        QAbstractItemModel* model = grid->model();
+        for (const bool sorted : {false, true}) {
+            if (sorted) {
+                emit grid->horizontalHeader()->sectionClicked(1);
+                QVERIFY(model->rowCount() < 2500);
+            }
+            grid->setFocus();
+            grid->setCurrentIndex(model->index(0, 0));
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+            QCOMPARE(model->rowCount(), 2500);
+            QVERIFY(!model->canFetchMore({}));
+            QCOMPARE(grid->currentIndex().row(), 2499);
+        }
+        QVERIFY(host->MessageTexts().isEmpty());
+    }
+
     void sortingALongResultReadsItsFirstPageAgain() {
         catalog->AddRecords(2500);
         QVERIFY(catalog->LogIn(QStringLiteral("Admin")));
