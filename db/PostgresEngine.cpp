@@ -51,6 +51,13 @@ QVariant StoredForm(const QVariant& value) {
 
 int lockTimeoutMs = PostgresEngine::DefaultLockTimeoutMs;
 
+// Every row of a query, for the engine's own questions to the catalogue.
+struct AllRows : RowSink {
+    QList<QList<QVariant>> Rows;
+    void AddColumns(QList<QueryColumn>) override {}
+    void AddRow(QList<QVariant>&& values) override { Rows.append(std::move(values)); }
+};
+
 } // namespace
 
 void PostgresEngine::SetLockTimeout(int milliseconds) {
@@ -77,7 +84,11 @@ QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& 
         db.setDatabaseName(location_.Database);
         db.setUserName(location_.User);
         db.setPassword(location_.Password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Lumiskop"));
+        // The lock timeout goes with the connection's start-up, costing no
+        // round trip of its own (each code list opens a connection).
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Lumiskop;"
+                                            "options='-c lock_timeout=%1'")
+                                 .arg(lockTimeoutMs));
         db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!db.open()) {
             // The driver's text may repeat what it was given; the password is
@@ -88,20 +99,18 @@ QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& 
                                "není dostupný, databáze neexistuje nebo přihlášení bylo odmítnuto. %2")
                     .arg(location_.Describe(), db.lastError().driverText().trimmed()));
         }
-        Exec(db, QStringLiteral("SET lock_timeout = %1").arg(lockTimeoutMs),
-             QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
-        // A database (or a standby) that takes no writes is a read-only catalogue.
-        QSqlQuery readOnly(db);
-        readOnly_ = readOnly.exec(QStringLiteral("SHOW default_transaction_read_only")) && readOnly.next() &&
-                    readOnly.value(0).toString() == QLatin1String("on");
-        Exec(db, QStringLiteral("SET client_encoding = 'UTF8'"),
-             QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
-        // Czech order where the server has it (a server built with ICU);
-        // else letter case aside at least.
-        QSqlQuery collation(db);
-        czechCollation_ = collation.exec(QStringLiteral("SELECT 1 FROM pg_collation WHERE collname = "
-                                                        "'cs-CZ-x-icu'")) &&
-                          collation.next();
+        // A database (or a standby) that takes no writes is a read-only
+        // catalogue. Czech order where the server has it (a server built with
+        // ICU); else letter case aside at least.
+        QSqlQuery session(db);
+        if (!session.exec(
+                QStringLiteral("SELECT current_setting('default_transaction_read_only') = 'on', "
+                               "EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'cs-CZ-x-icu')")) ||
+            !session.next())
+            throw ErrorFrom(session.lastError(),
+                            QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
+        readOnly_ = session.value(0).toBool();
+        czechCollation_ = session.value(1).toBool();
         return db;
     } catch (const DbError&) {
         ForgetDatabase(connectionName);
@@ -113,50 +122,43 @@ QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QS
     // Read from the system catalogue directly: the information_schema views
     // answer the same in tens of milliseconds, and every code list's
     // connection asks once per table.
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral(
-        "SELECT a.attname, format_type(a.atttypid, NULL), "
-        "CASE WHEN a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4 "
-        "THEN a.atttypmod - 4 END, a.attidentity <> '', COALESCE(pg_get_expr(d.adbin, d.adrelid), ''), "
-        "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) WHERE k.attnum = a.attnum), "
-        "0) "
-        "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
-        "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
-        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
-        "WHERE c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"));
-    query.addBindValue(table.toLower());
-    if (!query.exec())
-        throw ErrorFrom(query.lastError(),
-                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    AllRows found;
+    Query(db,
+          QStringLiteral(
+              "SELECT a.attname, format_type(a.atttypid, NULL), "
+              "CASE WHEN a.atttypid IN ('varchar'::regtype, 'bpchar'::regtype) AND a.atttypmod > 4 "
+              "THEN a.atttypmod - 4 END, a.attidentity <> '', COALESCE(pg_get_expr(d.adbin, d.adrelid), ''), "
+              "COALESCE((SELECT k.n FROM unnest(i.indkey) WITH ORDINALITY k(attnum, n) WHERE k.attnum = "
+              "a.attnum), 0) "
+              "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+              "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+              "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+              "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+              "WHERE c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+          {table.toLower()}, found, QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
     QList<TableColumn> columns;
-    while (query.next()) {
-        QString declared = query.value(1).toString();
-        if (!query.value(2).isNull())
-            declared += QStringLiteral("(%1)").arg(query.value(2).toInt());
+    for (const QList<QVariant>& row : std::as_const(found.Rows)) {
+        QString declared = row[1].toString();
+        if (!row[2].isNull())
+            declared += QStringLiteral("(%1)").arg(row[2].toInt());
         TableColumn column = TypeOf(declared);
-        column.Name = query.value(0).toString();
-        column.KeyOrder = query.value(5).toInt();
-        column.AutoNumber =
-            query.value(3).toBool() || query.value(4).toString().startsWith(QLatin1String("nextval("));
+        column.Name = row[0].toString();
+        column.KeyOrder = row[5].toInt();
+        column.AutoNumber = row[3].toBool() || row[4].toString().startsWith(QLatin1String("nextval("));
         columns.append(column);
     }
     return columns;
 }
 
 bool PostgresEngine::IsWritableTable(const QSqlDatabase& db, const QString& table) const {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                                 "c.relnamespace AND n.nspname = current_schema() WHERE c.relname = ?"));
-    query.addBindValue(table.toLower());
-    if (!query.exec())
-        throw ErrorFrom(query.lastError(),
-                        QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
+    AllRows found;
+    Query(db,
+          QStringLiteral("SELECT c.relkind::text FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                         "c.relnamespace AND n.nspname = current_schema() WHERE c.relname = ?"),
+          {table.toLower()}, found, QStringLiteral("Popis tabulky '%1' se nepodařilo přečíst.").arg(table));
     // An ordinary or partitioned table; not a view.
-    return query.next() && (query.value(0).toString() == QLatin1String("r") ||
-                            query.value(0).toString() == QLatin1String("p"));
+    const QString kind = found.Rows.isEmpty() ? QString() : found.Rows[0].value(0).toString();
+    return kind == QLatin1String("r") || kind == QLatin1String("p");
 }
 
 QString PostgresEngine::RowIdColumn() const {
@@ -219,6 +221,11 @@ QString PostgresEngine::TextOrder(const QString& expression) const {
 
 void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                             RowSink& sink) const {
+    Query(db, sql, values, sink, QStringLiteral("Dotaz se nepodařilo provést."));
+}
+
+void PostgresEngine::Query(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                           RowSink& sink, const QString& whatFailed) const {
     PGconn* handle = PostgresClient::IdleHandle(db);
     if (handle == nullptr) {
         SqlEngine::Select(db, sql, values, sink);
@@ -226,7 +233,7 @@ void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QV
     }
     QSqlError error;
     if (!PostgresClient::Select(handle, PostgresClient::Numbered(Adapted(sql)).toUtf8(), values, sink, error))
-        throw ErrorFrom(error, QStringLiteral("Dotaz se nepodařilo provést."));
+        throw ErrorFrom(error, whatFailed);
 }
 
 QString PostgresEngine::Adapted(const QString& sql) const {

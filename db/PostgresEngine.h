@@ -60,6 +60,9 @@ public:
     static QString CaseFoldingLike(const QString& sql);
 
 private:
+    // Select, telling what failed in the error's own words.
+    void Query(const QSqlDatabase& db, const QString& sql, const QVariantList& values, RowSink& sink,
+               const QString& whatFailed) const;
     void Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const;
 
     ServerLocation location_;

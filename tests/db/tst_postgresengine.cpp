@@ -146,6 +146,9 @@ private slots:
         Connection connection;
         QVERIFY(OpenCatalogue(connection));
         QCOMPARE(connection.Engine().Name(), QStringLiteral("PostgreSQL"));
+        // Set with the connection's start-up.
+        QCOMPARE(connection.ExecuteScalar(QStringLiteral("SELECT current_setting('lock_timeout')"), {}),
+                 QVariant(QStringLiteral("%1s").arg(PostgresEngine::DefaultLockTimeoutMs / 1000)));
 
         Recordset users;
         users.Open(QStringLiteral("SELECT * FROM TUsers"), &connection, adOpenStatic, adLockOptimistic);
