@@ -4,9 +4,6 @@
 #include "db/ServerLocation.h"
 #include "db/SqliteEngine.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace {
 
 QString NextQtName() {
@@ -122,10 +119,10 @@ qint32 Connection::Execute(const QString& sql, const QVariantList& values) {
     RequireOpen();
     // A statement may change a table's shape; read the columns afresh.
     ForgetSchema();
-    QSqlQuery query(Database());
-    query.setForwardOnly(true);
-    engine_->Run(query, sql, values, QStringLiteral("Příkaz databáze se nezdařil."));
-    return query.isSelect() ? -1 : query.numRowsAffected();
+    const qint64 changed =
+        engine_->Write(Database(), sql, values, QStringLiteral("Příkaz databáze se nezdařil."), false)
+            .RowsAffected;
+    return qint32(changed);
 }
 
 QVariant Connection::ExecuteScalar(const QString& sql, const QVariantList& values) {

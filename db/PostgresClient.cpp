@@ -220,8 +220,11 @@ QString PostgresClient::Numbered(const QString& sql) {
     return result;
 }
 
-bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const QVariantList& values,
-                            RowSink& sink, QSqlError& error) {
+namespace {
+
+// Sends the statement with its values as one PQexecParams; the caller clears
+// the result (null only when libpq is out of memory).
+PGresult* Run(PGconn* handle, const QByteArray& statement, const QVariantList& values) {
     std::vector<Parameter> parameters;
     parameters.reserve(size_t(values.size()));
     for (const QVariant& value : values)
@@ -234,10 +237,21 @@ bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const Q
         lengths.push_back(int(parameter.Data.size()));
         formats.push_back(parameter.Binary ? 1 : 0);
     }
-    PGresult* result = PQexecParams(handle, statement.constData(), int(parameters.size()), nullptr,
-                                    data.data(), lengths.data(), formats.data(), 0);
+    return PQexecParams(handle, statement.constData(), int(parameters.size()), nullptr, data.data(),
+                        lengths.data(), formats.data(), 0);
+}
+
+bool Succeeded(const PGresult* result) {
+    return PQresultStatus(result) == PGRES_TUPLES_OK || PQresultStatus(result) == PGRES_COMMAND_OK;
+}
+
+} // namespace
+
+bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                            RowSink& sink, QSqlError& error) {
+    PGresult* result = Run(handle, statement, values);
     const auto clear = qScopeGuard([result] { PQclear(result); });
-    if (PQresultStatus(result) != PGRES_TUPLES_OK && PQresultStatus(result) != PGRES_COMMAND_OK) {
+    if (!Succeeded(result)) {
         error = ErrorOf(handle, result);
         return false;
     }
@@ -260,5 +274,21 @@ bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const Q
             row.append(ValueOf(result, r, c, readings[size_t(c)]));
         sink.AddRow(std::move(row));
     }
+    return true;
+}
+
+bool PostgresClient::Execute(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                             qint64& rowsAffected, QVariant& returned, QSqlError& error) {
+    PGresult* result = Run(handle, statement, values);
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    if (!Succeeded(result)) {
+        error = ErrorOf(handle, result);
+        return false;
+    }
+    const bool rows = PQresultStatus(result) == PGRES_TUPLES_OK;
+    rowsAffected = rows ? -1 : QByteArrayView(PQcmdTuples(result)).toLongLong();
+    returned = rows && PQntuples(result) > 0 && PQnfields(result) > 0
+                   ? ValueOf(result, 0, 0, ReadingOf(PQftype(result, 0)).How)
+                   : QVariant();
     return true;
 }

@@ -10,7 +10,7 @@
 struct pg_conn;
 typedef struct pg_conn PGconn;
 
-// Queries sent straight through libpq on the session the QPSQL driver opened.
+// Statements sent straight through libpq on the session the QPSQL driver opened.
 //
 // The driver sends a query with values as PREPARE, EXECUTE and DEALLOCATE
 // (three round trips, the statement parsed twice), and reads the rows of a
@@ -34,4 +34,11 @@ public:
     // code, as the driver reports it) when it fails.
     static bool Select(PGconn* handle, const QByteArray& statement, const QVariantList& values, RowSink& sink,
                        QSqlError& error);
+
+    // Runs a statement that changes rows: rowsAffected is how many it changed
+    // (-1 for one that returns rows), returned the first value of its first
+    // row (INSERT ... RETURNING key; Null when none). Returns false with the
+    // server's error when it fails.
+    static bool Execute(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                        qint64& rowsAffected, QVariant& returned, QSqlError& error);
 };

@@ -224,6 +224,20 @@ void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QV
     Query(db, sql, values, sink, QStringLiteral("Dotaz se nepodařilo provést."));
 }
 
+SqlEngine::WriteResult PostgresEngine::Write(const QSqlDatabase& db, const QString& sql,
+                                             const QVariantList& values, const QString& whatFailed,
+                                             bool wantsGeneratedKey) const {
+    PGconn* handle = PostgresClient::IdleHandle(db);
+    if (handle == nullptr)
+        return SqlEngine::Write(db, sql, values, whatFailed, wantsGeneratedKey);
+    WriteResult result;
+    QSqlError error;
+    if (!PostgresClient::Execute(handle, PostgresClient::Numbered(Adapted(sql)).toUtf8(), values,
+                                 result.RowsAffected, result.Key, error))
+        throw ErrorFrom(error, whatFailed);
+    return result;
+}
+
 void PostgresEngine::Query(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                            RowSink& sink, const QString& whatFailed) const {
     PGconn* handle = PostgresClient::IdleHandle(db);

@@ -44,6 +44,9 @@ public:
     // the driver while it still reads a query of its own.
     void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                 RowSink& sink) const override;
+    // The same way as Select.
+    WriteResult Write(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                      const QString& whatFailed, bool wantsGeneratedKey) const override;
     QString Adapted(const QString& sql) const override;
     QVariant FromDriver(const QVariant& value) const override;
     QMetaType ColumnType(const QMetaType& driverType) const override;

@@ -3,9 +3,6 @@
 #include "db/Connection.h"
 #include "db/DbError.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
 namespace {
 
 bool IsNull(const QVariant& v) {
@@ -48,17 +45,13 @@ QString RowWriter::Quoted(qint32 table) const {
 
 void RowWriter::Run(const QString& sql, const QVariantList& values, bool mustHitRow, QVariant* generatedKey,
                     bool keyReturned) const {
-    QSqlQuery query(connection_.Database());
-    query.setForwardOnly(true);
-    connection_.Engine().Run(query, sql, values, QStringLiteral("Záznam se nepodařilo zapsat."));
-    if (mustHitRow && query.numRowsAffected() == 0)
+    const SqlEngine::WriteResult result = connection_.Engine().Write(
+        connection_.Database(), sql, values, QStringLiteral("Záznam se nepodařilo zapsat."),
+        generatedKey && !keyReturned);
+    if (mustHitRow && result.RowsAffected == 0)
         throw DbError::Conflict();
-    if (generatedKey == nullptr)
-        return;
-    if (keyReturned)
-        *generatedKey = query.next() ? query.value(0) : QVariant();
-    else
-        *generatedKey = connection_.Engine().GeneratedKey(query);
+    if (generatedKey != nullptr)
+        *generatedKey = result.Key;
 }
 
 QString RowWriter::KeyCondition(qint32 table, QVariantList& values, const Row& row) const {

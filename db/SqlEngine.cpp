@@ -53,6 +53,24 @@ void SqlEngine::Select(const QSqlDatabase& db, const QString& sql, const QVarian
     }
 }
 
+SqlEngine::WriteResult SqlEngine::Write(const QSqlDatabase& db, const QString& sql,
+                                        const QVariantList& values, const QString& whatFailed,
+                                        bool wantsGeneratedKey) const {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    Run(query, sql, values, whatFailed);
+    WriteResult result;
+    if (query.isSelect()) {
+        if (query.next())
+            result.Key = FromDriver(query.value(0));
+    } else {
+        result.RowsAffected = query.numRowsAffected();
+        if (wantsGeneratedKey)
+            result.Key = GeneratedKey(query);
+    }
+    return result;
+}
+
 QVariant SqlEngine::GeneratedKey(const QSqlQuery& insert) const {
     return insert.lastInsertId();
 }

@@ -72,6 +72,18 @@ public:
     virtual void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                         RowSink& sink) const;
 
+    // What a statement that changes rows reports.
+    struct WriteResult {
+        qint64 RowsAffected = -1; // -1 for a statement that returns rows
+        // The first value of the first row it returned (INSERT ... RETURNING),
+        // else the engine's generated key when asked for; Null when none.
+        QVariant Key;
+    };
+    // Runs a statement with values bound to its "?" placeholders in order.
+    // Throws ErrorFrom with whatFailed when the engine refuses it.
+    virtual WriteResult Write(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                              const QString& whatFailed, bool wantsGeneratedKey) const;
+
     // Called before the connection closes the database: whatever the engine
     // keeps open on it (prepared statements) is let go.
     virtual void BeforeClose() {}
