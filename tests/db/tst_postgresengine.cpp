@@ -227,6 +227,45 @@ private slots:
             QVERIFY2(engine.IsStatementError(error), qPrintable(error.Description()));
         }
     }
+
+    // A write through libpq reports what the driver reports: rows changed,
+    // the key INSERT ... RETURNING gives (of the same type), and a refusal
+    // with the server's code and reason.
+    void writesAsTheDriverDoes() {
+        if (!TestServer::IsActive())
+            QSKIP("runs on the test server only (the _postgresql run)");
+        Connection connection;
+        QVERIFY(OpenCatalogue(connection));
+        const SqlEngine& engine = connection.Engine();
+        const QSqlDatabase db = connection.Database();
+        const QString what = QStringLiteral("Zápis selhal.");
+        const QString insert = QStringLiteral("INSERT INTO TUsers (UserName) VALUES (?) RETURNING UserID");
+        const QString rename = QStringLiteral("UPDATE TUsers SET UserName = UserName || ? WHERE UserID >= ?");
+
+        const SqlEngine::WriteResult first = engine.Write(db, insert, {QStringLiteral("první")}, what, false);
+        const SqlEngine::WriteResult second =
+            engine.SqlEngine::Write(db, insert, {QStringLiteral("druhý")}, what, false);
+        QCOMPARE(first.RowsAffected, second.RowsAffected);
+        QCOMPARE(first.Key.typeId(), second.Key.typeId());
+        QCOMPARE(second.Key.toInt(), first.Key.toInt() + 1);
+
+        const QVariantList both = {QStringLiteral("'"), first.Key};
+        QCOMPARE(engine.Write(db, rename, both, what, false).RowsAffected, 2);
+        QCOMPARE(engine.SqlEngine::Write(db, rename, both, what, false).RowsAffected, 2);
+        QCOMPARE(engine.Write(db, rename, {QStringLiteral("x"), 1000000}, what, false).RowsAffected, 0);
+        QCOMPARE(connection.ExecuteScalar(QStringLiteral("SELECT UserName FROM TUsers WHERE UserID = ?"),
+                                          {second.Key}),
+                 QVariant(QStringLiteral("druhý''")));
+
+        try {
+            engine.Write(db, insert, {QVariant()}, what, false);
+            QFAIL("a user without a name was stored");
+        } catch (const DbError& error) {
+            QVERIFY2(error.Description().startsWith(what) &&
+                         error.Description().contains(QLatin1String("23502")),
+                     qPrintable(error.Description()));
+        }
+    }
 };
 
 QTEST_MAIN(TestPostgresEngine)
