@@ -232,8 +232,8 @@ SqlEngine::WriteResult PostgresEngine::Write(const QSqlDatabase& db, const QStri
         return SqlEngine::Write(db, sql, values, whatFailed, wantsGeneratedKey);
     WriteResult result;
     QSqlError error;
-    if (!PostgresClient::Execute(handle, PostgresClient::Numbered(Adapted(sql)).toUtf8(), values,
-                                 result.RowsAffected, result.Key, error))
+    if (!PostgresClient::Execute(handle, ClientStatement(sql), values, result.RowsAffected, result.Key,
+                                 error))
         throw ErrorFrom(error, whatFailed);
     return result;
 }
@@ -246,8 +246,12 @@ void PostgresEngine::Query(const QSqlDatabase& db, const QString& sql, const QVa
         return;
     }
     QSqlError error;
-    if (!PostgresClient::Select(handle, PostgresClient::Numbered(Adapted(sql)).toUtf8(), values, sink, error))
+    if (!PostgresClient::Select(handle, ClientStatement(sql), values, sink, error))
         throw ErrorFrom(error, whatFailed);
+}
+
+QByteArray PostgresEngine::ClientStatement(const QString& sql) const {
+    return PostgresClient::Numbered(Adapted(sql)).toUtf8();
 }
 
 QString PostgresEngine::Adapted(const QString& sql) const {

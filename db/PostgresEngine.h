@@ -66,6 +66,8 @@ private:
     // Select, telling what failed in the error's own words.
     void Query(const QSqlDatabase& db, const QString& sql, const QVariantList& values, RowSink& sink,
                const QString& whatFailed) const;
+    // The statement as libpq takes it: adapted, "$n" placeholders, UTF-8.
+    QByteArray ClientStatement(const QString& sql) const;
     void Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const;
 
     ServerLocation location_;
