@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ServerRenewalNotice.h"
+
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -65,6 +67,8 @@ private:
     void CloseSplash();
 
     qint32 status_ = Starting;
+    // Outlives the catalogue's sessions, which tell it when they were renewed.
+    std::unique_ptr<ServerRenewalNotice> renewalNotice_ = std::make_unique<ServerRenewalNotice>();
     std::unique_ptr<CSetting> setting_;
     std::unique_ptr<CSysDatabase> sysDatabase_;
     std::unique_ptr<CDials> dials_;

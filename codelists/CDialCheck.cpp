@@ -12,6 +12,8 @@
 #include "db/Recordset.h"
 #include "sysdb/CSysDatabase.h"
 
+#include <QPointer>
+
 namespace {
 
 // Catalogue entries of multi-choice list i: 10000 + 100 i and the three after it.
@@ -198,6 +200,7 @@ bool CDialCheck::Update(const QString& keyText) {
         return true;
 
     try {
+        KeepMarksForRollback();
         bool reread = false;
         for (qsizetype item = 0; item < value_.size(); ++item) {
             if (newValue_.at(item) == value_.at(item))
@@ -251,6 +254,18 @@ bool CDialCheck::WriteItem(qsizetype item) {
     }
     value_[item] = newValue_.at(item);
     return true;
+}
+
+// Marks written in a transaction that then rolls back are not stored: they
+// go back to what is, so that the next save writes the choices again.
+void CDialCheck::KeepMarksForRollback() {
+    ::Connection* connection = WritingConnection();
+    if (connection == nullptr || !connection->InTransaction())
+        return;
+    connection->OnRollback([self = QPointer<CDialCheck>(this), stored = value_, record = assignedRecord_] {
+        if (self && self->assignedRecord_ == record && self->value_.size() == stored.size())
+            self->value_ = stored;
+    });
 }
 
 void CDialCheck::AddAssociationRow(qsizetype item) {

@@ -94,6 +94,7 @@ private:
     // The record's connection while the copy belongs to a record, else the
     // list's own.
     ::Connection* WritingConnection() const;
+    void KeepMarksForRollback();
     void ReadCatalogue();
     void Close();
     void ResetMarks();

@@ -4,13 +4,15 @@
 #include "app/CSetting.h"
 #include "app/DialogHost.h"
 #include "app/mGlobFc.h"
+#include "db/ServerLocation.h"
 
 namespace DialMessages {
 
 QString InitFailed(const QString& name, const CSetting* setting) {
     const QString& br = mGlobFc::LineBreak;
     return QStringLiteral("Číselník '") + name + QStringLiteral("' se nezdařilo inicializovat!") + br + br +
-           QStringLiteral("Databáze... ") + br + (setting ? setting->DatabaseFile() : QString()) + br +
+           QStringLiteral("Databáze... ") + br +
+           (setting ? ServerLocation::WithoutPassword(setting->DatabaseFile()) : QString()) + br +
            QStringLiteral("je pravděpodobně poškozená.");
 }
 

@@ -19,7 +19,7 @@ bool DialSource::CatalogueReady() const {
 }
 
 void DialSource::Load(const QString& sourceSQL) {
-    auto connection = std::make_shared<Connection>();
+    auto connection = std::make_shared<Connection>(Connection::SessionUse::Shared);
     connection->Open(setting_->ConnectionString());
     Recordset source;
     source.Open(sourceSQL, connection.get(), adOpenForwardOnly, adLockReadOnly);

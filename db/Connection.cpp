@@ -4,6 +4,9 @@
 #include "db/ServerLocation.h"
 #include "db/SqliteEngine.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 namespace {
 
 QString NextQtName() {
@@ -52,16 +55,20 @@ private:
 
 } // namespace
 
-Connection::Connection(QObject* parent) : Connection(std::make_unique<SqliteEngine>(), parent) {
+Connection::Connection(QObject* parent) : Connection(SessionUse::Own, parent) {}
+
+Connection::Connection(SessionUse use, QObject* parent)
+    : Connection(std::make_unique<SqliteEngine>(), parent) {
     engineByLocation_ = true;
+    sessionUse_ = use;
 }
 
 Connection::Connection(std::unique_ptr<SqlEngine> engine, QObject* parent)
     : QObject(parent), engine_(std::move(engine)), qtName_(NextQtName()) {}
 
-std::unique_ptr<SqlEngine> Connection::EngineFor(const QString& location) {
+std::unique_ptr<SqlEngine> Connection::EngineFor(const QString& location, SessionUse use) {
     if (ServerLocation::IsServerLocation(location))
-        return std::make_unique<PostgresEngine>();
+        return std::make_unique<PostgresEngine>(use == SessionUse::Shared);
     return std::make_unique<SqliteEngine>();
 }
 
@@ -81,8 +88,8 @@ void Connection::Open() {
         throw DbError(DbError::ObjectOpen, QStringLiteral("Spojení s databází je již otevřené."));
     const QString location = DataSourceOf(connectionString_);
     if (engineByLocation_)
-        engine_ = EngineFor(location);
-    engine_->Open(qtName_, location, PasswordOf(connectionString_));
+        engine_ = EngineFor(location, sessionUse_);
+    databaseName_ = engine_->Open(qtName_, location, PasswordOf(connectionString_)).connectionName();
     open_ = true;
     ForgetSchema();
 }
@@ -95,14 +102,7 @@ void Connection::Open(const QString& connectionString) {
 void Connection::Close() {
     if (!open_)
         return;
-    // Closing the handle ends a transaction left open by rolling it back.
-    inTransaction_ = false;
-    engine_->BeforeClose();
-    {
-        QSqlDatabase db = QSqlDatabase::database(qtName_, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(qtName_);
+    engine_->Close(databaseName_);
     open_ = false;
     ForgetSchema();
 }
@@ -134,28 +134,47 @@ QVariant Connection::ExecuteScalar(const QString& sql, const QVariantList& value
 
 void Connection::BeginTrans() {
     RequireOpen();
-    if (inTransaction_)
+    if (InTransaction())
         throw DbError(DbError::NotAllowedInContext, QStringLiteral("Transakce již probíhá."));
     engine_->BeginTransaction(Database());
-    inTransaction_ = true;
+    engine_->Transaction() = TransactionState{true, {}};
 }
 
 void Connection::CommitTrans() {
     RequireOpen();
-    if (!inTransaction_)
+    if (!InTransaction())
         throw DbError(DbError::NotAllowedInContext, QStringLiteral("Žádná transakce neprobíhá."));
     engine_->CommitTransaction(Database());
-    inTransaction_ = false;
+    engine_->Transaction() = TransactionState{};
 }
 
 void Connection::RollbackTrans() {
     RequireOpen();
-    if (!inTransaction_)
+    if (!InTransaction())
         throw DbError(DbError::NotAllowedInContext, QStringLiteral("Žádná transakce neprobíhá."));
     // Whatever the engine answers, the transaction is over for this program:
     // a failed rollback is rolled back by the engine when the handle closes.
-    inTransaction_ = false;
+    const QList<std::function<void()>> undo = std::exchange(engine_->Transaction(), TransactionState{}).Undo;
+    const auto putBack = qScopeGuard([&undo] {
+        for (auto step = undo.crbegin(); step != undo.crend(); ++step)
+            (*step)();
+    });
     engine_->RollbackTransaction(Database());
+}
+
+bool Connection::InTransaction() const {
+    return open_ && engine_->Transaction().InTransaction;
+}
+
+void Connection::OnRollback(std::function<void()> undo) {
+    if (InTransaction())
+        engine_->Transaction().Undo.append(std::move(undo));
+}
+
+std::optional<DbError> Connection::TransactionFailure() const {
+    if (!InTransaction())
+        return std::nullopt;
+    return engine_->TransactionFailure();
 }
 
 bool Connection::IsReadOnly() const {
@@ -182,7 +201,7 @@ QString Connection::PasswordOf(const QString& connectionString) {
 
 QSqlDatabase Connection::Database() const {
     RequireOpen();
-    return QSqlDatabase::database(qtName_, false);
+    return QSqlDatabase::database(databaseName_, false);
 }
 
 QList<TableColumn> Connection::TableColumns(const QString& table) {

@@ -27,10 +27,18 @@ class Connection : public QObject {
     Q_OBJECT
 
 public:
+    // On a server, whether the connection has a session of its own (Own) or
+    // shares the program's session to the catalogue (Shared: the record
+    // manager, its records and the code lists, so that a program holds few
+    // of the server's sessions). Connections on a shared session share its
+    // transaction as well. A file catalogue gives every connection its own.
+    enum class SessionUse { Own, Shared };
+
     // A connection whose engine follows the location at each Open: a
     // "postgresql://" location opens a PostgreSQL server, anything else an
     // SQLite file.
     explicit Connection(QObject* parent = nullptr);
+    explicit Connection(SessionUse use, QObject* parent = nullptr);
     // A connection over the given engine, whatever the location.
     explicit Connection(std::unique_ptr<SqlEngine> engine, QObject* parent = nullptr);
     ~Connection() override;
@@ -62,11 +70,18 @@ public:
 
     // One transaction around several writes; see SqlEngine::BeginTransaction.
     // Transactions do not nest: BeginTrans inside one throws NotAllowedInContext
-    // (use Transaction, which joins one already running).
+    // (use Transaction, which joins one already running). A commit that fails
+    // leaves the transaction running for RollbackTrans.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
-    bool InTransaction() const { return inTransaction_; }
+    bool InTransaction() const;
+    // Notes what to put back in the program's own state should the running
+    // transaction be rolled back (nothing outside a transaction): undone in
+    // the reverse order, so that what was written stays pending.
+    void OnRollback(std::function<void()> undo);
+    // Why the running transaction can no longer commit; none while it can.
+    std::optional<DbError> TransactionFailure() const;
 
     // Whether the open catalogue can only be read.
     bool IsReadOnly() const;
@@ -93,7 +108,7 @@ public:
     bool IsWritableTable(const QString& table);
 
     // The engine for a catalogue location.
-    static std::unique_ptr<SqlEngine> EngineFor(const QString& location);
+    static std::unique_ptr<SqlEngine> EngineFor(const QString& location, SessionUse use = SessionUse::Own);
 
 private:
     friend class QueryPlanner;
@@ -104,9 +119,10 @@ private:
     std::unique_ptr<SqlEngine> engine_;
     QString connectionString_;
     QString qtName_;
+    QString databaseName_; // the Qt connection the engine opened
     bool open_ = false;
-    bool inTransaction_ = false;
     bool engineByLocation_ = false;
+    SessionUse sessionUse_ = SessionUse::Own;
     QHash<QString, QList<TableColumn>> tableColumns_;
     QHash<QString, bool> writableTables_;
     // What QueryPlanner worked out for statements opened on this connection,

@@ -30,6 +30,9 @@ public:
     static constexpr qint32 OperationCancelled = 3712; // a WillChangeField handler refused the change
     static constexpr qint32 CatalogueBusy = 3260;      // another program holds the catalogue's lock too long
     static constexpr qint32 CatalogueReadOnly = 3027;  // the catalogue file or its folder cannot be written
+    static constexpr qint32 SessionLost = 3151; // the server ended the session or the line to it failed
+    static constexpr qint32 ServerNotAnswering = 3234; // the server gave no answer within the deadline
+    static constexpr qint32 NoRights = 3112;           // the server refuses the user access to a table
 
     // The row to be written was changed or removed by someone else meanwhile.
     static DbError Conflict();

@@ -4,6 +4,10 @@
 #include <QScopeGuard>
 #include <QSqlDriver>
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 #include <vector>
 
 namespace {
@@ -177,12 +181,6 @@ Parameter ParameterOf(const QVariant& value) {
     }
 }
 
-QSqlError ErrorOf(PGconn* handle, const PGresult* result) {
-    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    return QSqlError(QStringLiteral("Unable to create query"), QString::fromUtf8(PQerrorMessage(handle)),
-                     QSqlError::StatementError, state != nullptr ? QString::fromLatin1(state) : QString());
-}
-
 } // namespace
 
 PGconn* PostgresClient::IdleHandle(const QSqlDatabase& db) {
@@ -222,9 +220,61 @@ QString PostgresClient::Numbered(const QString& sql) {
 
 namespace {
 
-// Sends the statement with its values as one PQexecParams; the caller clears
-// the result (null only when libpq is out of memory).
-PGresult* Run(PGconn* handle, const QByteArray& statement, const QVariantList& values) {
+using Clock = std::chrono::steady_clock;
+
+// Waits until the session's socket is ready for what is asked, or the moment
+// passes; whether it became ready.
+bool WaitFor(PGconn* handle, short events, Clock::time_point until) {
+    const int socket = PQsocket(handle);
+    if (socket < 0)
+        return true; // gone: libpq reports it at the next call
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd ready{socket, events, 0};
+        const int answer = poll(&ready, 1, int(std::min<long long>(left, 60000)));
+        if (answer > 0)
+            return true;
+        if (answer < 0 && errno != EINTR)
+            return true; // let libpq find and report what is wrong
+    }
+}
+
+// Reads the answer until a whole result is there; false when the moment
+// passes first.
+bool AwaitResult(PGconn* handle, Clock::time_point until) {
+    while (PQisBusy(handle)) {
+        if (!WaitFor(handle, POLLIN, until))
+            return false;
+        if (!PQconsumeInput(handle))
+            return true; // the session failed: PQgetResult tells
+    }
+    return true;
+}
+
+// Every result of the statement up to its end: the first failure or else the
+// last result is kept, as PQexecParams keeps it.
+bool CollectResults(PGconn* handle, Clock::time_point until, PGresult*& kept) {
+    for (;;) {
+        if (!AwaitResult(handle, until))
+            return false;
+        PGresult* next = PQgetResult(handle);
+        if (next == nullptr)
+            return true;
+        const bool keptFailure = kept != nullptr && !PostgresClient::Succeeded(kept);
+        if (keptFailure) {
+            PQclear(next);
+        } else {
+            PQclear(kept);
+            kept = next;
+        }
+        if (PQstatus(handle) == CONNECTION_BAD)
+            return true;
+    }
+}
+
+bool SendQuery(PGconn* handle, const QByteArray& statement, const QVariantList& values) {
     std::vector<Parameter> parameters;
     parameters.reserve(size_t(values.size()));
     for (const QVariant& value : values)
@@ -237,25 +287,64 @@ PGresult* Run(PGconn* handle, const QByteArray& statement, const QVariantList& v
         lengths.push_back(int(parameter.Data.size()));
         formats.push_back(parameter.Binary ? 1 : 0);
     }
-    return PQexecParams(handle, statement.constData(), int(parameters.size()), nullptr, data.data(),
-                        lengths.data(), formats.data(), 0);
-}
-
-bool Succeeded(const PGresult* result) {
-    return PQresultStatus(result) == PGRES_TUPLES_OK || PQresultStatus(result) == PGRES_COMMAND_OK;
+    return PQsendQueryParams(handle, statement.constData(), int(parameters.size()), nullptr, data.data(),
+                             lengths.data(), formats.data(), 0) == 1;
 }
 
 } // namespace
 
-bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const QVariantList& values,
-                            RowSink& sink, QSqlError& error) {
-    PGresult* result = Run(handle, statement, values);
-    const auto clear = qScopeGuard([result] { PQclear(result); });
-    if (!Succeeded(result)) {
-        error = ErrorOf(handle, result);
-        return false;
+// The session is switched to libpq's non-blocking mode while a statement is
+// sent, so that a server that reads nothing cannot hold the program in a
+// write either; the driver expects blocking mode and gets it back.
+PGresult* PostgresClient::Send(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                               int deadlineMs, bool& timedOut) {
+    timedOut = false;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(deadlineMs);
+    PQsetnonblocking(handle, 1);
+    const auto blocking = qScopeGuard([handle] { PQsetnonblocking(handle, 0); });
+    if (!SendQuery(handle, statement, values))
+        return nullptr;
+    for (int unsent = PQflush(handle); unsent != 0; unsent = PQflush(handle)) {
+        if (unsent < 0)
+            return nullptr;
+        if (!WaitFor(handle, POLLOUT | POLLIN, until)) {
+            timedOut = true;
+            return nullptr;
+        }
+        if (!PQconsumeInput(handle))
+            return nullptr;
     }
+    PGresult* kept = nullptr;
+    if (!CollectResults(handle, until, kept)) {
+        PQclear(kept);
+        timedOut = true;
+        return nullptr;
+    }
+    return kept;
+}
 
+bool PostgresClient::Drain(PGconn* handle, int milliseconds) {
+    PGresult* rest = nullptr;
+    const bool came = CollectResults(handle, Clock::now() + std::chrono::milliseconds(milliseconds), rest);
+    PQclear(rest);
+    return came;
+}
+
+bool PostgresClient::Succeeded(const PGresult* result) {
+    return PQresultStatus(result) == PGRES_TUPLES_OK || PQresultStatus(result) == PGRES_COMMAND_OK;
+}
+
+QString PostgresClient::ErrorState(const PGresult* result) {
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state != nullptr ? QString::fromLatin1(state) : QString();
+}
+
+QString PostgresClient::ErrorText(PGconn* handle, const PGresult* result) {
+    const char* message = result != nullptr ? PQresultErrorMessage(result) : "";
+    return QString::fromUtf8(*message != '\0' ? message : PQerrorMessage(handle)).trimmed();
+}
+
+void PostgresClient::ReadRows(const PGresult* result, RowSink& sink) {
     const int columnCount = PQnfields(result);
     QList<QueryColumn> columns;
     std::vector<Reading> readings;
@@ -274,21 +363,12 @@ bool PostgresClient::Select(PGconn* handle, const QByteArray& statement, const Q
             row.append(ValueOf(result, r, c, readings[size_t(c)]));
         sink.AddRow(std::move(row));
     }
-    return true;
 }
 
-bool PostgresClient::Execute(PGconn* handle, const QByteArray& statement, const QVariantList& values,
-                             qint64& rowsAffected, QVariant& returned, QSqlError& error) {
-    PGresult* result = Run(handle, statement, values);
-    const auto clear = qScopeGuard([result] { PQclear(result); });
-    if (!Succeeded(result)) {
-        error = ErrorOf(handle, result);
-        return false;
-    }
+void PostgresClient::ReadChange(const PGresult* result, qint64& rowsAffected, QVariant& returned) {
     const bool rows = PQresultStatus(result) == PGRES_TUPLES_OK;
-    rowsAffected = rows ? -1 : QByteArrayView(PQcmdTuples(result)).toLongLong();
+    rowsAffected = rows ? -1 : QByteArrayView(PQcmdTuples(const_cast<PGresult*>(result))).toLongLong();
     returned = rows && PQntuples(result) > 0 && PQnfields(result) > 0
                    ? ValueOf(result, 0, 0, ReadingOf(PQftype(result, 0)).How)
                    : QVariant();
-    return true;
 }

@@ -3,12 +3,13 @@
 #include "db/SqlEngine.h"
 
 #include <QByteArray>
-#include <QSqlError>
 #include <QString>
 #include <QVariantList>
 
 struct pg_conn;
 typedef struct pg_conn PGconn;
+struct pg_result;
+typedef struct pg_result PGresult;
 
 // Statements sent straight through libpq on the session the QPSQL driver opened.
 //
@@ -29,16 +30,30 @@ public:
     // The statement with its "?" placeholders outside quotes as "$1", "$2", ...
     static QString Numbered(const QString& sql);
 
-    // Runs the query (with "$n" placeholders) and hands all its rows to the
-    // sink. Returns false with the server's error (its SQLSTATE as the native
-    // code, as the driver reports it) when it fails.
-    static bool Select(PGconn* handle, const QByteArray& statement, const QVariantList& values, RowSink& sink,
-                       QSqlError& error);
+    // Sends the statement (with "$n" placeholders) with its values as one
+    // PQexecParams would, and waits at most deadlineMs for all of its answer.
+    // Returns the result (the caller clears it; it tells success or the
+    // server's error), or null with timedOut set when the answer did not come
+    // in time, or null when the session failed (see PQerrorMessage).
+    static PGresult* Send(PGconn* handle, const QByteArray& statement, const QVariantList& values,
+                          int deadlineMs, bool& timedOut);
 
-    // Runs a statement that changes rows: rowsAffected is how many it changed
-    // (-1 for one that returns rows), returned the first value of its first
-    // row (INSERT ... RETURNING key; Null when none). Returns false with the
-    // server's error when it fails.
-    static bool Execute(PGconn* handle, const QByteArray& statement, const QVariantList& values,
-                        qint64& rowsAffected, QVariant& returned, QSqlError& error);
+    // Waits at most milliseconds for the rest of a statement's answer and
+    // drops it; whether it came.
+    static bool Drain(PGconn* handle, int milliseconds);
+
+    // Whether the result is a success.
+    static bool Succeeded(const PGresult* result);
+    // The server's SQLSTATE of a failed result (empty when there is none)
+    // and the text of the failure.
+    static QString ErrorState(const PGresult* result);
+    static QString ErrorText(PGconn* handle, const PGresult* result);
+
+    // Hands all rows of a query's result to the sink.
+    static void ReadRows(const PGresult* result, RowSink& sink);
+
+    // What a statement that changes rows reports: rowsAffected is how many it
+    // changed (-1 for one that returns rows), returned the first value of its
+    // first row (INSERT ... RETURNING key; Null when none).
+    static void ReadChange(const PGresult* result, qint64& rowsAffected, QVariant& returned);
 };

@@ -3,29 +3,21 @@
 #include "db/DbEnums.h"
 #include "db/FieldValue.h"
 #include "db/PostgresClient.h"
+#include "db/ServerSession.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
 
 namespace {
 
-const QString DriverName = QStringLiteral("QPSQL");
 constexpr qint32 LongTextSize = 536870910;
 constexpr qint32 LongBinarySize = 1073741823;
-
-// The SQLSTATE classes and codes the program tells apart.
-bool IsLockFailure(const QString& state) {
-    return state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
-           state == QLatin1String("40001") || state == QLatin1String("57014");
-}
-
-bool IsReadOnlyFailure(const QString& state) {
-    return state == QLatin1String("25006");
-}
 
 // Reads rows into the layer's forms: dates and moments as the stored text the
 // layer writes, numbers as numbers, Null without a type.
@@ -49,8 +41,6 @@ QVariant StoredForm(const QVariant& value) {
     }
 }
 
-int lockTimeoutMs = PostgresEngine::DefaultLockTimeoutMs;
-
 // Every row of a query, for the engine's own questions to the catalogue.
 struct AllRows : RowSink {
     QList<QList<QVariant>> Rows;
@@ -61,7 +51,7 @@ struct AllRows : RowSink {
 } // namespace
 
 void PostgresEngine::SetLockTimeout(int milliseconds) {
-    lockTimeoutMs = milliseconds;
+    ServerSession::SetLockTimeout(milliseconds);
 }
 
 QString PostgresEngine::Name() const {
@@ -70,52 +60,21 @@ QString PostgresEngine::Name() const {
 
 QSqlDatabase PostgresEngine::Open(const QString& connectionName, const QString& dataSource,
                                   const QString& password) {
+    Q_UNUSED(connectionName);
     location_ = ServerLocation::Parse(dataSource);
     if (!password.isEmpty())
         location_.Password = password;
-    if (!QSqlDatabase::isDriverAvailable(DriverName))
-        throw DbError(DbError::EngineFailure,
-                      QStringLiteral("Ovladač databáze PostgreSQL (QPSQL) není nainstalován."));
-    try {
-        QSqlDatabase db = QSqlDatabase::addDatabase(DriverName, connectionName);
-        db.setHostName(location_.Host);
-        if (location_.Port > 0)
-            db.setPort(location_.Port);
-        db.setDatabaseName(location_.Database);
-        db.setUserName(location_.User);
-        db.setPassword(location_.Password);
-        // The lock timeout goes with the connection's start-up, costing no
-        // round trip of its own (each code list opens a connection).
-        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=Lumiskop;"
-                                            "options='-c lock_timeout=%1'")
-                                 .arg(lockTimeoutMs));
-        db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!db.open()) {
-            // The driver's text may repeat what it was given; the password is
-            // never part of it, but say plainly what could not be reached.
-            throw DbError(
-                DbError::FileNotFound,
-                QStringLiteral("Katalog na serveru PostgreSQL '%1' se nepodařilo otevřít: server "
-                               "není dostupný, databáze neexistuje nebo přihlášení bylo odmítnuto. %2")
-                    .arg(location_.Describe(), db.lastError().driverText().trimmed()));
-        }
-        // A database (or a standby) that takes no writes is a read-only
-        // catalogue. Czech order where the server has it (a server built with
-        // ICU); else letter case aside at least.
-        QSqlQuery session(db);
-        if (!session.exec(
-                QStringLiteral("SELECT current_setting('default_transaction_read_only') = 'on', "
-                               "EXISTS (SELECT 1 FROM pg_collation WHERE collname = 'cs-CZ-x-icu')")) ||
-            !session.next())
-            throw ErrorFrom(session.lastError(),
-                            QStringLiteral("Spojení se serverem se nepodařilo nastavit."));
-        readOnly_ = session.value(0).toBool();
-        czechCollation_ = session.value(1).toBool();
-        return db;
-    } catch (const DbError&) {
-        ForgetDatabase(connectionName);
-        throw;
-    }
+    session_ = sharedSession_ ? ServerSession::Shared(location_) : ServerSession::Own(location_);
+    return session_->Database();
+}
+
+void PostgresEngine::Close(const QString& connectionName) {
+    Q_UNUSED(connectionName);
+    session_.reset();
+}
+
+bool PostgresEngine::IsReadOnly() const {
+    return session_ && session_->IsReadOnly();
 }
 
 QList<TableColumn> PostgresEngine::TableColumns(const QSqlDatabase& db, const QString& table) const {
@@ -216,7 +175,8 @@ QString PostgresEngine::TextOrder(const QString& expression) const {
     // Letter case never decides the order (as in the program's own sorting);
     // the Czech collation, where the server has it, orders the letters.
     const QString folded = QStringLiteral("lower(%1)").arg(text);
-    return czechCollation_ ? folded + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"") : folded;
+    return session_ && session_->HasCzechCollation() ? folded + QStringLiteral(" COLLATE \"cs-CZ-x-icu\"")
+                                                     : folded;
 }
 
 void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
@@ -227,27 +187,30 @@ void PostgresEngine::Select(const QSqlDatabase& db, const QString& sql, const QV
 SqlEngine::WriteResult PostgresEngine::Write(const QSqlDatabase& db, const QString& sql,
                                              const QVariantList& values, const QString& whatFailed,
                                              bool wantsGeneratedKey) const {
-    PGconn* handle = PostgresClient::IdleHandle(db);
-    if (handle == nullptr)
+    PGresult* result = Session().Run(ClientStatement(sql), values, whatFailed, ServerSession::Kind::Write);
+    if (result == nullptr)
         return SqlEngine::Write(db, sql, values, whatFailed, wantsGeneratedKey);
-    WriteResult result;
-    QSqlError error;
-    if (!PostgresClient::Execute(handle, ClientStatement(sql), values, result.RowsAffected, result.Key,
-                                 error))
-        throw ErrorFrom(error, whatFailed);
-    return result;
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    WriteResult written;
+    PostgresClient::ReadChange(result, written.RowsAffected, written.Key);
+    return written;
 }
 
 void PostgresEngine::Query(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                            RowSink& sink, const QString& whatFailed) const {
-    PGconn* handle = PostgresClient::IdleHandle(db);
-    if (handle == nullptr) {
+    PGresult* result = Session().Run(ClientStatement(sql), values, whatFailed, ServerSession::Kind::Read);
+    if (result == nullptr) {
         SqlEngine::Select(db, sql, values, sink);
         return;
     }
-    QSqlError error;
-    if (!PostgresClient::Select(handle, ClientStatement(sql), values, sink, error))
-        throw ErrorFrom(error, whatFailed);
+    const auto clear = qScopeGuard([result] { PQclear(result); });
+    PostgresClient::ReadRows(result, sink);
+}
+
+ServerSession& PostgresEngine::Session() const {
+    if (!session_)
+        throw DbError(DbError::ConnectionClosed, QStringLiteral("Spojení s databází není otevřené."));
+    return *session_;
 }
 
 QByteArray PostgresEngine::ClientStatement(const QString& sql) const {
@@ -298,88 +261,45 @@ QMetaType PostgresEngine::ColumnType(const QMetaType& driverType) const {
     return driverType;
 }
 
-void PostgresEngine::Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const {
-    QSqlQuery query(db);
-    if (!query.exec(sql))
-        throw ErrorFrom(query.lastError(), whatFailed);
+void PostgresEngine::BeginTransaction(const QSqlDatabase&) const {
+    Session().Begin();
 }
 
-void PostgresEngine::BeginTransaction(const QSqlDatabase& db) const {
-    Exec(db, QStringLiteral("BEGIN"), QStringLiteral("Transakci se nepodařilo zahájit."));
-    inTransaction_ = true;
+void PostgresEngine::CommitTransaction(const QSqlDatabase&) const {
+    Session().Commit();
 }
 
-void PostgresEngine::CommitTransaction(const QSqlDatabase& db) const {
-    inTransaction_ = false;
-    Exec(db, QStringLiteral("COMMIT"), QStringLiteral("Změny se nepodařilo potvrdit."));
+void PostgresEngine::RollbackTransaction(const QSqlDatabase&) const {
+    Session().Rollback();
 }
 
-void PostgresEngine::RollbackTransaction(const QSqlDatabase& db) const {
-    inTransaction_ = false;
-    Exec(db, QStringLiteral("ROLLBACK"), QStringLiteral("Změny se nepodařilo vrátit."));
+void PostgresEngine::BeginRowWrite(const QSqlDatabase&) const {
+    Session().BeginRowWrite();
 }
 
-// A savepoint needs an open transaction: outside one, a row's statements get
-// a transaction of their own.
-void PostgresEngine::BeginRowWrite(const QSqlDatabase& db) const {
-    const QString what = QStringLiteral("Zápis záznamu se nepodařilo zahájit.");
-    if (inTransaction_) {
-        Exec(db, QStringLiteral("SAVEPOINT lumiskop_row"), what);
-        rowWriteOwned_.append(false);
-    } else {
-        Exec(db, QStringLiteral("BEGIN"), what);
-        inTransaction_ = true;
-        rowWriteOwned_.append(true);
-    }
+void PostgresEngine::CommitRowWrite(const QSqlDatabase&) const {
+    Session().CommitRowWrite();
 }
 
-void PostgresEngine::CommitRowWrite(const QSqlDatabase& db) const {
-    const bool owned = !rowWriteOwned_.isEmpty() && rowWriteOwned_.takeLast();
-    const QString what = QStringLiteral("Zápis záznamu se nepodařilo dokončit.");
-    if (owned) {
-        inTransaction_ = false;
-        Exec(db, QStringLiteral("COMMIT"), what);
-    } else {
-        Exec(db, QStringLiteral("RELEASE SAVEPOINT lumiskop_row"), what);
-    }
+void PostgresEngine::RollbackRowWrite(const QSqlDatabase&) const {
+    Session().RollbackRowWrite();
 }
 
-void PostgresEngine::RollbackRowWrite(const QSqlDatabase& db) const {
-    const bool owned = !rowWriteOwned_.isEmpty() && rowWriteOwned_.takeLast();
-    const QString what = QStringLiteral("Zápis záznamu se nepodařilo vrátit.");
-    if (owned) {
-        inTransaction_ = false;
-        Exec(db, QStringLiteral("ROLLBACK"), what);
-    } else {
-        Exec(db, QStringLiteral("ROLLBACK TO SAVEPOINT lumiskop_row"), what);
-        Exec(db, QStringLiteral("RELEASE SAVEPOINT lumiskop_row"), what);
-    }
+std::optional<DbError> PostgresEngine::TransactionFailure() const {
+    return session_ ? session_->TransactionFailure() : std::nullopt;
+}
+
+TransactionState& PostgresEngine::Transaction() const {
+    return session_ ? session_->Transaction() : SqlEngine::Transaction();
 }
 
 bool PostgresEngine::IsStatementError(const DbError& error) const {
     return error.Description().contains(QLatin1String("[42"));
 }
 
-// SQLSTATE codes are five characters, not numbers: they go into the text, and
-// the number is the layer's own.
 DbError PostgresEngine::ErrorFrom(const QSqlError& error, const QString& whatFailed) const {
-    const QString state = error.nativeErrorCode().trimmed();
-    const QString where = QStringLiteral(" '%1'").arg(location_.Describe());
-    if (IsLockFailure(state))
-        return DbError(DbError::CatalogueBusy,
-                       whatFailed + QStringLiteral(" Katalog%1 právě používá jiný program. "
-                                                   "Zkuste to prosím znovu za chvíli.")
-                                        .arg(where));
-    if (IsReadOnlyFailure(state))
-        return DbError(
-            DbError::CatalogueReadOnly,
-            whatFailed +
-                QStringLiteral(" Katalog%1 je jen pro čtení, změny do něj nelze zapsat.").arg(where));
-    QString detail = error.databaseText().trimmed();
-    if (detail.isEmpty())
-        detail = error.text().trimmed();
-    if (!state.isEmpty())
-        detail = QStringLiteral("[%1] %2").arg(state, detail);
-    return DbError(DbError::EngineFailure,
-                   detail.isEmpty() ? whatFailed : whatFailed + QLatin1Char(' ') + detail);
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return ServerSession::ErrorFor(location_, error.nativeErrorCode().trimmed(), text, whatFailed);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/ServerLocation.h"
+#include "db/ServerSession.h"
 #include "db/SqlEngine.h"
 
 // A catalogue on a PostgreSQL server, through Qt's QPSQL driver.
@@ -19,19 +20,26 @@
 //
 // Dates and moments are read back in the layer's stored text form, so that a
 // row reads the same from either engine.
+//
+// Every statement goes through a ServerSession: shared by the program's
+// connections to one catalogue, or (for the system database, and for a test
+// that plays another program) a session of its own.
 class PostgresEngine : public SqlEngine {
 public:
+    explicit PostgresEngine(bool sharedSession = false) : sharedSession_(sharedSession) {}
+
     // How long a statement waits for another program's lock.
-    static constexpr int DefaultLockTimeoutMs = 10000;
+    static constexpr int DefaultLockTimeoutMs = ServerSession::DefaultLockTimeoutMs;
     // The wait of catalogues opened from now on; a test that holds a lock on
     // purpose shortens it.
     static void SetLockTimeout(int milliseconds);
 
-    bool IsReadOnly() const override { return readOnly_; }
+    bool IsReadOnly() const override;
 
     QString Name() const override;
     QSqlDatabase Open(const QString& connectionName, const QString& dataSource,
                       const QString& password) override;
+    void Close(const QString& connectionName) override;
     QList<TableColumn> TableColumns(const QSqlDatabase& db, const QString& table) const override;
     bool IsWritableTable(const QSqlDatabase& db, const QString& table) const override;
     QString RowIdColumn() const override;
@@ -40,8 +48,8 @@ public:
     QString NullSafeEquals(const QString& quotedColumn) const override;
     QString TextOrder(const QString& expression) const override;
     bool InsertReturnsKeys() const override { return true; }
-    // Through libpq on the driver's session (see PostgresClient), or through
-    // the driver while it still reads a query of its own.
+    // Through libpq on the session (see ServerSession), or through the driver
+    // while it still reads a query of its own.
     void Select(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                 RowSink& sink) const override;
     // The same way as Select.
@@ -56,6 +64,8 @@ public:
     void BeginRowWrite(const QSqlDatabase& db) const override;
     void CommitRowWrite(const QSqlDatabase& db) const override;
     void RollbackRowWrite(const QSqlDatabase& db) const override;
+    std::optional<DbError> TransactionFailure() const override;
+    TransactionState& Transaction() const override;
     bool IsStatementError(const DbError& error) const override;
     DbError ErrorFrom(const QSqlError& error, const QString& whatFailed) const override;
 
@@ -68,13 +78,9 @@ private:
                const QString& whatFailed) const;
     // The statement as libpq takes it: adapted, "$n" placeholders, UTF-8.
     QByteArray ClientStatement(const QString& sql) const;
-    void Exec(const QSqlDatabase& db, const QString& sql, const QString& whatFailed) const;
+    ServerSession& Session() const;
 
+    bool sharedSession_;
     ServerLocation location_;
-    bool readOnly_ = false;
-    bool czechCollation_ = false;
-    mutable bool inTransaction_ = false;
-    // Row writes that began a transaction of their own (outside one of the caller).
-    mutable int ownRowTransactions_ = 0;
-    mutable QList<bool> rowWriteOwned_;
+    std::shared_ptr<ServerSession> session_;
 };

@@ -7,6 +7,7 @@
 
 #include <QCollator>
 #include <QCoreApplication>
+#include <QPointer>
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -54,6 +55,30 @@ void Accept(Row& row) {
     row.Dirty.fill(false);
     row.State = Row::Unchanged;
 }
+
+// A row as it stood before it was written, to be put back should the
+// transaction it was written in roll back: it then counts as unwritten
+// again, with every value that differs from what is stored pending (values
+// written later in the same transaction included).
+struct UnwrittenRow {
+    RowPtr Written;
+    QList<QVariant> Original;
+    QBitArray Dirty;
+    Row::Status State = Row::Unchanged;
+
+    explicit UnwrittenRow(const RowPtr& row)
+        : Written(row), Original(row->Original), Dirty(row->Dirty), State(row->State) {}
+
+    void PutBack() const {
+        Row& row = *Written;
+        row.Original = Original;
+        row.State = State;
+        row.Dirty = Dirty;
+        for (qsizetype i = 0; i < row.Values.size() && i < Original.size(); ++i)
+            if (!FieldValue::Same(row.Values[i], Original[i]))
+                row.Dirty.setBit(i, true);
+    }
+};
 
 // Makes the rows of a query as the engine reads them. They end up in one block
 // that lives while any of them does; Original shares Values and every row
@@ -949,10 +974,41 @@ void Recordset::Update() {
     RequireOpen();
     if (editMode_ == adEditNone)
         return;
+    KeepEditForRollback();
     SaveRow(*current_);
     editMode_ = adEditNone;
     beforeAddNew_.reset();
     emit RecordChangeComplete(adRsnUpdate, 1);
+}
+
+// A row written in a transaction that then rolls back is the edit it was:
+// the cursor is back on it with the edit running, so that the next Update
+// writes it again and CancelUpdate still returns to what is stored.
+void Recordset::KeepEditForRollback() {
+    if (store_->InMemory || store_->LockType == adLockBatchOptimistic)
+        return;
+    Connection& connection = WritingConnection();
+    if (!connection.InTransaction())
+        return;
+    connection.OnRollback([self = QPointer<Recordset>(this), store = std::weak_ptr<RowStore>(store_),
+                           kept = UnwrittenRow(current_), mode = editMode_, values = editValues_,
+                           dirty = editDirty_, status = editStatus_] {
+        const std::shared_ptr<RowStore> owner = store.lock();
+        if (!owner || !owner->Rows.contains(kept.Written))
+            return; // read again since: the catalogue's rows stand
+        kept.PutBack();
+        if (!self || self->store_ != owner || self->editMode_ != adEditNone)
+            return;
+        self->SyncView();
+        const qsizetype index = self->view_.indexOf(kept.Written);
+        if (index < 0)
+            return;
+        self->GoTo(index);
+        self->editMode_ = mode;
+        self->editValues_ = values;
+        self->editDirty_ = dirty;
+        self->editStatus_ = status;
+    });
 }
 
 void Recordset::Update(const QStringList& Names, const QVariantList& Values) {
@@ -999,8 +1055,18 @@ void Recordset::Delete() {
                 RemoveRow(row);
             }
         } else {
-            if (!store_->InMemory)
-                RowWriter(*store_, WritingConnection()).Delete(*row);
+            if (!store_->InMemory) {
+                Connection& connection = WritingConnection();
+                RowWriter(*store_, connection).Delete(*row);
+                connection.OnRollback(
+                    [store = std::weak_ptr<RowStore>(store_), row, at = store_->Rows.indexOf(row)] {
+                        const std::shared_ptr<RowStore> owner = store.lock();
+                        if (!owner || owner->Rows.contains(row))
+                            return;
+                        owner->Rows.insert(qBound(qsizetype(0), at, owner->Rows.size()), row);
+                        ++owner->Generation;
+                    });
+            }
             RemoveRow(row);
         }
     }
@@ -1025,12 +1091,28 @@ void Recordset::UpdateBatch() {
         emit RecordChangeComplete(adRsnUpdateBatch, written);
         return;
     }
-    const RowWriter writer(*store_, WritingConnection());
+    Connection& connection = WritingConnection();
+    const RowWriter writer(*store_, connection);
     std::optional<DbError> firstError;
     const QList<RowPtr> deleted = store_->DeletedRows;
+    const auto keepDelete = [&connection, store = std::weak_ptr<RowStore>(store_)](const RowPtr& row) {
+        connection.OnRollback([store, row] {
+            if (const std::shared_ptr<RowStore> owner = store.lock();
+                owner && !owner->DeletedRows.contains(row))
+                owner->DeletedRows.append(row);
+        });
+    };
+    const auto keepWrite = [&connection, store = std::weak_ptr<RowStore>(store_)](const RowPtr& row) {
+        connection.OnRollback([store, kept = UnwrittenRow(row)] {
+            if (const std::shared_ptr<RowStore> owner = store.lock();
+                owner && owner->Rows.contains(kept.Written))
+                kept.PutBack();
+        });
+    };
     for (const RowPtr& row : deleted) {
         try {
             writer.Delete(*row);
+            keepDelete(row);
             store_->DeletedRows.removeOne(row);
             ++written;
         } catch (const DbError& error) {
@@ -1047,6 +1129,7 @@ void Recordset::UpdateBatch() {
                 writer.Insert(*row);
             else
                 writer.Update(*row, true);
+            keepWrite(row);
             Accept(*row);
             ++written;
         } catch (const DbError& error) {

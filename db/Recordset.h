@@ -240,6 +240,7 @@ private:
     void SortPaged(const QString& sort, const QList<SortKey>& keys);
     void DropEdit();
     void SaveRow(Row& row);
+    void KeepEditForRollback();
     void RemoveRow(const RowPtr& row);
     void Reset();
     Connection& WritingConnection() const;

@@ -82,3 +82,14 @@ QString ServerLocation::Shown(const QString& location) {
         return QUrl(location.trimmed()).toDisplayString(QUrl::RemovePassword);
     }
 }
+
+QString ServerLocation::WithoutPassword(const QString& location) {
+    if (!IsServerLocation(location))
+        return location;
+    try {
+        if (Parse(location).Password.isEmpty())
+            return location;
+    } catch (const DbError&) {
+    }
+    return Shown(location);
+}

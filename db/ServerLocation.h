@@ -28,4 +28,7 @@ struct ServerLocation {
     // server location readably and never with a password, even one typed in
     // by hand.
     static QString Shown(const QString& location);
+    // A catalogue location for a message: as it stands, unless it carries a
+    // password; then as Shown.
+    static QString WithoutPassword(const QString& location);
 };

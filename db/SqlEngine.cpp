@@ -115,6 +115,13 @@ QVariant SqlEngine::FromDriver(const QVariant& value) const {
     return FieldValue::FromQuery(value);
 }
 
+// Closing the handle ends a transaction left open by rolling it back.
+void SqlEngine::Close(const QString& connectionName) {
+    transaction_ = TransactionState{};
+    BeforeClose();
+    ForgetDatabase(connectionName);
+}
+
 void SqlEngine::ForgetDatabase(const QString& connectionName) {
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);

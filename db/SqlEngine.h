@@ -6,9 +6,20 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 class QSqlError;
 class QSqlQuery;
+
+// The running transaction of a session as the program sees it, shared by
+// every connection on the session: whether one runs, and what its rollback
+// must put back in the program's own state (rows that count as written,
+// marks of code lists), in the order it was noted.
+struct TransactionState {
+    bool InTransaction = false;
+    QList<std::function<void()>> Undo;
+};
 
 // A result column of a query as the engine reports it.
 struct QueryColumn {
@@ -87,6 +98,9 @@ public:
     // Called before the connection closes the database: whatever the engine
     // keeps open on it (prepared statements) is let go.
     virtual void BeforeClose() {}
+    // Closes the database Open returned (BeforeClose, then closed and
+    // unregistered); an engine whose session others share only lets go of it.
+    virtual void Close(const QString& connectionName);
 
     // A quoted identifier, safe to paste into SQL.
     virtual QString QuoteName(const QString& name) const;
@@ -123,6 +137,12 @@ public:
     virtual void CommitTransaction(const QSqlDatabase& db) const;
     virtual void RollbackTransaction(const QSqlDatabase& db) const;
 
+    // Why the running transaction can no longer commit (a failure the engine
+    // cannot undo within it); none while it can.
+    virtual std::optional<DbError> TransactionFailure() const { return std::nullopt; }
+    // The transaction state of the engine's session.
+    virtual TransactionState& Transaction() const { return transaction_; }
+
     // Whether the open catalogue can only be read (the file or its folder is
     // write-protected).
     virtual bool IsReadOnly() const { return false; }
@@ -151,4 +171,7 @@ public:
     // whatFailed when the engine refuses it.
     void Run(QSqlQuery& query, const QString& sql, const QVariantList& values,
              const QString& whatFailed) const;
+
+private:
+    mutable TransactionState transaction_;
 };

@@ -326,10 +326,14 @@ bool CDataFile::Update() {
             RequireStoredRecord();
         rs_->Update();
         bool complete = true;
-        for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_))
+        for (const std::shared_ptr<ACDial>& dial : std::as_const(localDials_)) {
             complete = dial->Update() && complete;
-        for (CReferences* references : std::as_const(references_))
+            RequireCommittableTransaction();
+        }
+        for (CReferences* references : std::as_const(references_)) {
             complete = references->Update() && complete;
+            RequireCommittableTransaction();
+        }
         historyTouched = true;
         complete = history_->Update() && complete;
         transaction.Commit();
@@ -344,6 +348,14 @@ bool CDataFile::Update() {
             history_->Assignment(idRecord_, connection_.data());
         return false;
     }
+}
+
+// A part that failed in a way the transaction cannot undo by itself (a lock
+// not waited out, a lost server session) fails the whole save: the parts after
+// it would be refused or write into a transaction that can only roll back.
+void CDataFile::RequireCommittableTransaction() const {
+    if (const std::optional<DbError> failure = RequiredConnection().TransactionFailure())
+        throw *failure;
 }
 
 void CDataFile::RequireStoredRecord() const {

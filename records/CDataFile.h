@@ -100,6 +100,7 @@ private:
     void SaveNewRows();
     // Throws WriteConflict when the stored record is gone (removed elsewhere).
     void RequireStoredRecord() const;
+    void RequireCommittableTransaction() const;
     Connection& RequiredConnection() const;
     // Opens the table's row of this record, adds it and copies the joined row into it.
     void PrepareRow(Recordset& target, const QString& sql);

@@ -28,8 +28,8 @@ QString FilterText(qint32 value) {
 } // namespace
 
 CDataFiles::CDataFiles(QObject* parent)
-    : QObject(parent), connection_(std::make_unique<Connection>()), rsFind_(std::make_unique<Recordset>()),
-      searchTemplate_(StringTable::Load(SearchTemplateNumber)) {
+    : QObject(parent), connection_(std::make_unique<Connection>(Connection::SessionUse::Shared)),
+      rsFind_(std::make_unique<Recordset>()), searchTemplate_(StringTable::Load(SearchTemplateNumber)) {
     rsFind_->setPaging(FindPageRows, QStringLiteral("ID"));
 }
 

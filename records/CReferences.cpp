@@ -63,7 +63,7 @@ bool CReferences::Assignment(qint32 ID) {
         if (id_ == 0)
             return false;
         if (!connection_) {
-            ownConnection_ = std::make_unique<Connection>();
+            ownConnection_ = std::make_unique<Connection>(Connection::SessionUse::Shared);
             ownConnection_->Open(application_->Setting()->ConnectionString());
             connection_ = ownConnection_.get();
         }

@@ -76,6 +76,10 @@ QString CSysDatabase::DatabasePath() const {
     return setting_ ? setting_->DatabaseFile() : QString();
 }
 
+QString CSysDatabase::ShownPath() const {
+    return ServerLocation::WithoutPassword(DatabasePath());
+}
+
 bool CSysDatabase::Init(CApplication* application) {
     status_ = NotOpenable;
     if (application) {
@@ -106,6 +110,8 @@ bool CSysDatabase::Init(CApplication* application) {
     } catch (const DbError& error) {
         if (error.Number() == DbError::CatalogueBusy)
             ReportBusyCatalogue();
+        else if (error.Number() == DbError::NoRights)
+            ReportNoRights(error.Info());
         else
             ReportDamagedCatalogue(&error.Info());
         return false;
@@ -143,7 +149,7 @@ bool CSysDatabase::CheckVersion() {
         return true;
     SwitchShowErrorOn();
     DialogHost::Current().Message(QStringLiteral("Neplatná verze databázového souboru...") + LineBreak +
-                                      DatabasePath() + LineBreak + LineBreak +
+                                      ShownPath() + LineBreak + LineBreak +
                                       QStringLiteral("Aplikace očekává verzi '") + Version() +
                                       QStringLiteral("', kdežto databázový soubor je verze '") + found +
                                       QStringLiteral("'.") + LineBreak + LineBreak,
@@ -194,7 +200,7 @@ qint32 CSysDatabase::IntegerProperty(const QString& name) {
 
 void CSysDatabase::ReportDamagedCatalogue(const ErrorInfo* error) {
     SwitchShowErrorOn();
-    const QString text = QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+    const QString text = QStringLiteral("Databáze...") + LineBreak + ShownPath() + LineBreak +
                          QStringLiteral("není platná nebo je jinak poškozená.");
     if (error)
         mGlobFc::ReportError(*error, text);
@@ -208,7 +214,7 @@ void CSysDatabase::ReportDamagedCatalogue(const ErrorInfo* error) {
 // damaged would send the user to repair what is not broken.
 void CSysDatabase::ReportBusyCatalogue() {
     SwitchShowErrorOn();
-    DialogHost::Current().Message(QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+    DialogHost::Current().Message(QStringLiteral("Databáze...") + LineBreak + ShownPath() + LineBreak +
                                       QStringLiteral("je právě používána jiným programem, který ji drží "
                                                      "zamčenou.") +
                                       LineBreak + QStringLiteral("Zkuste to prosím znovu za chvíli."),
@@ -217,9 +223,19 @@ void CSysDatabase::ReportBusyCatalogue() {
     status_ = NotOpenable;
 }
 
+// A role without rights on the catalogue's tables meets a whole catalogue:
+// the user is sent to the server's administrator, not told it is damaged.
+void CSysDatabase::ReportNoRights(const ErrorInfo& error) {
+    SwitchShowErrorOn();
+    mGlobFc::ReportError(error, QStringLiteral("Databáze...") + LineBreak + ShownPath() + LineBreak +
+                                    QStringLiteral("nelze číst: přihlášený uživatel serveru nemá práva "
+                                                   "k jejím tabulkám."));
+    status_ = NotOpenable;
+}
+
 void CSysDatabase::WarnReadOnlyCatalogue() {
     SwitchShowErrorOn();
-    mGlobFc::ShowWarning(QStringLiteral("Databáze...") + LineBreak + DatabasePath() + LineBreak +
+    mGlobFc::ShowWarning(QStringLiteral("Databáze...") + LineBreak + ShownPath() + LineBreak +
                              QStringLiteral("je jen pro čtení (soubor nebo jeho složku nelze zapisovat).") +
                              LineBreak +
                              QStringLiteral("Záznamy lze prohlížet, ale nelze je měnit ani zakládat."),

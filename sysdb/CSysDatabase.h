@@ -73,6 +73,9 @@ private:
     void ReportDamagedCatalogue(const ErrorInfo* error);
     void SwitchShowErrorOn();
     QString DatabasePath() const;
+    // The path or location for messages, never with a password.
+    QString ShownPath() const;
+    void ReportNoRights(const ErrorInfo& error);
     // Whether a typed password, enciphered, matches the stored form. A user
     // without a stored password matches the empty password only.
     bool PasswordMatches(const QVariant& stored, const QString& typed);
