@@ -317,7 +317,6 @@ bool CDataFile::Update() {
     // failure or a crash, none of it. A code list or link list that fails
     // reports itself and keeps its changes pending; what it did write is
     // undone row by row (each row is written in a savepoint of its own).
-    bool historyTouched = false;
     try {
         Transaction transaction(RequiredConnection());
         if (state_ == New)
@@ -334,18 +333,16 @@ bool CDataFile::Update() {
             complete = references->Update() && complete;
             RequireCommittableTransaction();
         }
-        historyTouched = true;
         complete = history_->Update() && complete;
         transaction.Commit();
         lastSaveComplete_ = complete;
         state_ = Loaded;
         return true;
     } catch (...) {
+        // The transaction was rolled back: what it wrote counts as unwritten
+        // again (rows, code-list marks, the history row), so the next save
+        // writes all of it.
         RecordError::Report(EditFailedText(idRecord_));
-        // The history row of a save that was rolled back is gone: the next
-        // save must write it again.
-        if (historyTouched)
-            history_->Assignment(idRecord_, connection_.data());
         return false;
     }
 }

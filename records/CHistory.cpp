@@ -66,6 +66,7 @@ bool CHistory::Update() {
             if (!sysDatabase_)
                 throw DbError(DbError::NotAllowedInContext,
                               QStringLiteral("Systémová databáze není k dispozici."));
+            KeepForRollback();
             const QDateTime now = QDateTime::currentDateTime();
             rows_->AddNew({QStringLiteral("datum"), QStringLiteral("ID"), QStringLiteral("user_id"),
                            QStringLiteral("UserID")},
@@ -78,6 +79,24 @@ bool CHistory::Update() {
         RecordError::Report(QStringLiteral("Zápis do historie změn záznamu se nezdařil!"));
         return false;
     }
+}
+
+// A save rolled back after its history row was written has no history row:
+// the next save writes one. Noted before the row is written, so that it is
+// undone after the row's own undo has put the row back as an addition, which
+// is then dropped.
+void CHistory::KeepForRollback() {
+    if (!connection_)
+        return;
+    connection_->OnRollback(
+        [self = this, alive = std::weak_ptr<bool>(alive_), id = id_, date = lastUpdateDate_] {
+            if (alive.expired() || self->id_ != id)
+                return;
+            self->written_ = false;
+            self->lastUpdateDate_ = date;
+            if (self->rows_ && self->rows_->State() == adStateOpen && self->rows_->EditMode() == adEditAdd)
+                self->rows_->CancelUpdate();
+        });
 }
 
 bool CHistory::RemoveHistory(qint32 ID) {

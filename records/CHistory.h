@@ -45,11 +45,15 @@ public:
     qint32 State() const { return state_; }
 
 private:
+    void KeepForRollback();
     void CloseRows();
     QString WithID(const QString& sql, qint32 id) const;
 
     qint32 id_ = 0;
     std::unique_ptr<Recordset> rows_;
+    // Gone with the object: tells an undo noted on the connection that there
+    // is nothing left to put back.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     bool written_ = false;
     QDateTime mekeDate_;
     QDateTime lastUpdateDate_;

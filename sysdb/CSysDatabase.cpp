@@ -42,7 +42,7 @@ void CloseIfOpen(Recordset* recordset) {
 } // namespace
 
 CSysDatabase::CSysDatabase(QObject* parent)
-    : QObject(parent), connection_(std::make_unique<Connection>()),
+    : QObject(parent), connection_(std::make_unique<Connection>(Connection::SessionUse::Shared)),
       rsProperties_(std::make_unique<Recordset>()), rsUsers_(std::make_unique<Recordset>()),
       rsLastID_(std::make_unique<Recordset>()) {
     emit ChangeInit(false);

@@ -9,6 +9,10 @@
 // message the program would have shown goes to the standard error output.
 // Exit code: 0 when everything was saved without a message, 1 otherwise,
 // 2 when the program could not start or log in.
+//
+// With LUMISKOP_DRIVER_HOLD naming a file, it prints "READY" once logged in and
+// waits for that file to exist before it saves, so that a test can have many
+// programs logged in at the same moment.
 
 #include "app/CApplication.h"
 #include "app/mGlobFc.h"
@@ -21,7 +25,9 @@
 #include "sysdb/CSysDatabase.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTextStream>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -65,6 +71,12 @@ int main(int argc, char* argv[]) {
         if (application->Status() != CApplication::Ready ||
             !application->SysDatabase()->LogIn(user, -1, QString()))
             result = 2;
+        if (const QString hold = qEnvironmentVariable("LUMISKOP_DRIVER_HOLD");
+            !hold.isEmpty() && result != 2) {
+            out << "READY" << Qt::endl;
+            while (!QFile::exists(hold))
+                QThread::msleep(50);
+        }
         for (int i = 0; i < count && result != 2; ++i) {
             qint32 id = 0;
             if (SaveOneRecord(*application, QStringLiteral("%1 %2").arg(user).arg(i), 1 + i % 2, id)) {
