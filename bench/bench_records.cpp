@@ -266,23 +266,27 @@ QStringList CodeListQueries() {
     return queries;
 }
 
-// The code lists at start-up: each master list opens its connection and reads its items.
+// The code lists at start-up: each master list reads its items. On a file
+// each opens a handle of its own; on a server they share the program's open
+// session, so their baseline is the same reads on one open session.
 void CodeLists(Session& s, std::vector<TableRow>& table) {
     const QStringList queries = CodeListQueries();
     std::vector<double> program, newHandles, oneHandle;
     for (int r = 0; r < s.Runs; ++r) {
         program.push_back(Time([&] { s.App->Dials()->Init(s.App.get()); }));
-        newHandles.push_back(Time([&] {
-            for (const QString& sql : queries)
-                s.Direct->OpenAnother()->Run(sql);
-        }));
+        if (s.Sqlite)
+            newHandles.push_back(Time([&] {
+                for (const QString& sql : queries)
+                    s.Direct->OpenAnother()->Run(sql);
+            }));
         oneHandle.push_back(Time([&] {
             for (const QString& sql : queries)
                 s.Direct->Run(sql);
         }));
     }
-    table.push_back({QStringLiteral("CDials.Init (14 číselníků; základ: 14 nových spojení)"), Median(program),
-                     Median(newHandles), 0});
+    if (s.Sqlite)
+        table.push_back({QStringLiteral("CDials.Init (14 číselníků; základ: 14 nových spojení)"),
+                         Median(program), Median(newHandles), 0});
     table.push_back(
         {QStringLiteral("CDials.Init (14 číselníků; základ: tatáž čtení na jednom otevřeném spojení)"),
          Median(program), Median(oneHandle), 0});

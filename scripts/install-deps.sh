@@ -9,6 +9,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tr
           libpq-dev
           # The server catalogues and their tests (a private server per test run).
           libqt6sql6-psql postgresql
+          # A test stops and continues its private server's processes (pkill).
+          procps
           # The import of old Access catalogues.
           mdbtools-dev
           # Packaging and its tests: the Debian package and its checker, the validators of
