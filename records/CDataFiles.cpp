@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/StringTable.h"
+#include "app/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
@@ -168,6 +169,13 @@ QString CDataFiles::SearchStatement(qint32 term, qint32 owner) const {
 bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword, bool ignoreDiacritics) {
     if (!connection_ || connection_->State() != adStateOpen)
         return false;
+    if (!KeywordSearch::CatalogueCanHold(keyword)) {
+        mGlobFc::ShowWarning(QStringLiteral("Klíčové slovo obsahuje znak, který v katalogu nemůže být "
+                                            "(znak s kódem 0 nebo neplatný znak Unicode).") +
+                                 mGlobFc::LineBreak + QStringLiteral("Opravte prosím klíčové slovo."),
+                             QStringLiteral("Hledání datového souboru"));
+        return false;
+    }
     try {
         if (!searchIndexed_)
             searchIndexed_ = KeywordSearch::HasIndex(*connection_);

@@ -282,6 +282,10 @@ KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qin
     return statement;
 }
 
+bool KeywordSearch::CatalogueCanHold(QStringView keyword) {
+    return keyword.isValidUtf16() && !keyword.contains(QChar(u'\0'));
+}
+
 bool KeywordSearch::OnServer(const Connection& connection) {
     return connection.Engine().Name() == QLatin1String("PostgreSQL");
 }

@@ -42,6 +42,12 @@ public:
     static Statement For(Connection& connection, qint32 term, qint32 owner, const QString& pattern,
                          bool ignoreDiacritics);
 
+    // Whether the catalogue can hold every character of a keyword: a server's
+    // text holds no NUL character (its client library would cut the keyword
+    // there) and neither engine a lone half of a UTF-16 surrogate pair. A
+    // keyword it cannot hold is refused, never searched for in part.
+    static bool CatalogueCanHold(QStringView keyword);
+
     // Whether the connection's catalogue is on a server.
     static bool OnServer(const Connection& connection);
     // Whether the catalogue of an open connection has the whole search index.

@@ -278,6 +278,34 @@ private slots:
         QVERIFY(KeywordSearch::Build(false, true, 0, 0, pattern, ignore).UsesIndex);
     }
 
+    // A keyword the catalogue cannot hold is refused with a warning before
+    // any search: the last result stays as it was.
+    void refusesWhatTheCatalogueCannotHold_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("NUL") << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+        QTest::newRow("NUL alone") << QString(QChar(u'\0'));
+        QTest::newRow("lone high surrogate") << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd");
+        QTest::newRow("lone low surrogate at the end") << QStringLiteral("vodní") + QChar(0xDC00);
+    }
+
+    void refusesWhatTheCatalogueCannotHold() {
+        QFETCH(QString, keyword);
+        QVERIFY(Manager()->Find(0, 0, QStringLiteral("%"), false));
+        const QList<qint32> before = Found();
+        for (bool ignore : {false, true}) {
+            host->Clear();
+            QVERIFY(!Manager()->Find(0, 0, frmFindDataFile::KeywordPattern(keyword), ignore));
+            QCOMPARE(host->Messages().size(), 1);
+            const ScriptedDialogHost::Shown warning = host->Messages().first();
+            QCOMPARE(warning.Text, QStringLiteral("Klíčové slovo obsahuje znak, který v katalogu nemůže být "
+                                                  "(znak s kódem 0 nebo neplatný znak Unicode).\r\n"
+                                                  "Opravte prosím klíčové slovo."));
+            QCOMPARE(warning.IconShown, DialogHost::Icon::Exclamation);
+            QCOMPARE(Found(), before);
+        }
+        host->Clear();
+    }
+
     void findWindowPassesTheCheckBox() {
         Manager()->ShowFind();
         frmFindDataFile* window = Manager()->FindWindow();
