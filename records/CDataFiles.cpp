@@ -161,8 +161,13 @@ QString CDataFiles::SearchStatement(qint32 term, qint32 owner) const {
     sql.replace(QStringLiteral("<<USER>>"), FilterText(owner));
     // The keyword goes to the catalogue as a bound value, never as part of the
     // statement: a pattern with an apostrophe then searches for the apostrophe.
-    sql.replace(QStringLiteral("'<<KEYWORD>>'"), QStringLiteral("?"));
-    sql.replace(QStringLiteral("<<KEYWORD>>"), QStringLiteral("?"));
+    // A server reads a backslash in a pattern as an escape unless told
+    // otherwise; in the program's patterns it is an ordinary character.
+    const bool onServer =
+        connection_ && connection_->State() == adStateOpen && KeywordSearch::OnServer(*connection_);
+    const QString keyword = onServer ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?");
+    sql.replace(QStringLiteral("'<<KEYWORD>>'"), keyword);
+    sql.replace(QStringLiteral("<<KEYWORD>>"), keyword);
     return sql;
 }
 

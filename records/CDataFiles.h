@@ -58,7 +58,9 @@ public:
 
     // The search statement of the string table for the filters, with a "?"
     // for each place the keyword pattern is bound to: what the search always
-    // returned, which Find returns as well, only faster (KeywordSearch).
+    // returned, which Find returns as well, only faster (KeywordSearch). On a
+    // server each "?" is followed by ESCAPE '': a backslash in the pattern is
+    // an ordinary character there too.
     QString SearchStatement(qint32 term, qint32 owner) const;
 
 signals:
