@@ -8,9 +8,10 @@
 //
 // The letters and what they become are one fixed list (the accented and
 // stroked letters of the Latin alphabets of Europe, both cases), the same for
-// the program's SQLite function lumiskop_plain() and the sets of forms the
-// search hands a server (KeywordSearch), so that both engines find the same
-// records. Any other character stays as it is; letter case is kept.
+// the program's SQLite function lumiskop_plain() and what the search hands a
+// server (KeywordSearch: the sets of forms of its regular expressions, the
+// lists its translate() takes the marks off with), so that both engines find
+// the same records. Any other character stays as it is; letter case is kept.
 class PlainText {
 public:
     // The text with every listed letter replaced by its base letter.

@@ -3,6 +3,7 @@
 #include "app/CApplication.h"
 #include "app/CSetting.h"
 #include "app/StringTable.h"
+#include "app/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
@@ -160,14 +161,26 @@ QString CDataFiles::SearchStatement(qint32 term, qint32 owner) const {
     sql.replace(QStringLiteral("<<USER>>"), FilterText(owner));
     // The keyword goes to the catalogue as a bound value, never as part of the
     // statement: a pattern with an apostrophe then searches for the apostrophe.
-    sql.replace(QStringLiteral("'<<KEYWORD>>'"), QStringLiteral("?"));
-    sql.replace(QStringLiteral("<<KEYWORD>>"), QStringLiteral("?"));
+    // A server reads a backslash in a pattern as an escape unless told
+    // otherwise; in the program's patterns it is an ordinary character.
+    const bool onServer =
+        connection_ && connection_->State() == adStateOpen && KeywordSearch::OnServer(*connection_);
+    const QString keyword = onServer ? QStringLiteral("? ESCAPE ''") : QStringLiteral("?");
+    sql.replace(QStringLiteral("'<<KEYWORD>>'"), keyword);
+    sql.replace(QStringLiteral("<<KEYWORD>>"), keyword);
     return sql;
 }
 
 bool CDataFiles::Find(qint32 term, qint32 owner, const QString& keyword, bool ignoreDiacritics) {
     if (!connection_ || connection_->State() != adStateOpen)
         return false;
+    if (!KeywordSearch::CatalogueCanHold(keyword)) {
+        mGlobFc::ShowWarning(QStringLiteral("Klíčové slovo obsahuje znak, který v katalogu nemůže být "
+                                            "(znak s kódem 0 nebo neplatný znak Unicode).") +
+                                 mGlobFc::LineBreak + QStringLiteral("Opravte prosím klíčové slovo."),
+                             QStringLiteral("Hledání datového souboru"));
+        return false;
+    }
     try {
         if (!searchIndexed_)
             searchIndexed_ = KeywordSearch::HasIndex(*connection_);

@@ -42,7 +42,9 @@ public:
     // Searches by classification term and owner (0 = any) and a LIKE pattern
     // ('%' any run, '_' one character; letters compare without regard to case,
     // and with ignoreDiacritics also without regard to their marks, so that
-    // "reka" finds "Řeka"). Uses the catalogue's search index where it can.
+    // "reka" finds "Řeka"). Uses the catalogue's search index where it can. A
+    // keyword with a character the catalogue cannot hold is refused with a
+    // warning (KeywordSearch::CatalogueCanHold), and the last result stays.
     bool Find(qint32 term, qint32 owner, const QString& keyword, bool ignoreDiacritics = false);
     // The last search result: ID, NAZEV, POPIS, UserID.
     Recordset* rsFind() const { return rsFind_.get(); }
@@ -56,7 +58,9 @@ public:
 
     // The search statement of the string table for the filters, with a "?"
     // for each place the keyword pattern is bound to: what the search always
-    // returned, which Find returns as well, only faster (KeywordSearch).
+    // returned, which Find returns as well, only faster (KeywordSearch). On a
+    // server each "?" is followed by ESCAPE '': a backslash in the pattern is
+    // an ordinary character there too.
     QString SearchStatement(qint32 term, qint32 owner) const;
 
 signals:

@@ -14,40 +14,72 @@ namespace {
 // Runs shorter than this give the trigram index nothing to look up.
 constexpr qsizetype ShortestRun = 3;
 
+// A long pattern is looked up by a bounded part of it: its few longest runs,
+// each by its first characters. Every trigram of a keyword of thousands of
+// characters costs the index (and on a server the planner, which extracts them
+// all) far more than checking the few candidates a part of it leaves.
+constexpr qsizetype MostRuns = 3;
+constexpr qsizetype LongestRun = 24;
+
 bool IsWildcard(QChar c) {
     return c == QLatin1Char('%') || c == QLatin1Char('_');
 }
 
-// The runs of a pattern between its wildcards, split further at characters
-// that cannot be looked up; only runs long enough to look up are kept.
-QStringList LookupRuns(const QString& pattern, bool checkCharacters) {
-    QStringList runs;
-    QString run;
-    qsizetype length = 0; // in characters, not UTF-16 units
-    const auto close = [&] {
-        if (length >= ShortestRun)
-            runs << run;
-        run.clear();
-        length = 0;
-    };
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        char32_t code = c.unicode();
-        qsizetype units = 1;
-        if (c.isHighSurrogate() && i + 1 < pattern.size() && pattern[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, pattern[i + 1]);
-            units = 2;
-        }
-        if (IsWildcard(c) || (checkCharacters && !KeywordSearch::Indexable(code))) {
-            close();
-        } else {
-            run += pattern.mid(i, units);
-            ++length;
-        }
-        i += units - 1;
+char32_t CodePointAt(QStringView text, qsizetype i, qsizetype& units) {
+    const QChar c = text[i];
+    units = 1;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        units = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
     }
-    close();
-    return runs;
+    return c.unicode();
+}
+
+struct LookupPart {
+    QStringList Runs;  // in the order of the pattern
+    bool Whole = true; // no run cut and none left out but the short ones
+
+    // A pattern that every text the whole pattern matches matches too.
+    QString Pattern() const { return QLatin1Char('%') + Runs.join(QLatin1Char('%')) + QLatin1Char('%'); }
+};
+
+// The runs of a pattern between its wildcards, split further at characters
+// that cannot be looked up; only runs long enough to look up are kept, and of
+// a long pattern only a bounded part (MostRuns, LongestRun).
+LookupPart LookupRuns(const QString& pattern, bool checkCharacters) {
+    struct Run {
+        qsizetype Start = 0;
+        qsizetype Units = 0;
+        qsizetype Length = 0; // in characters, not UTF-16 units
+    };
+    LookupPart part;
+    QList<Run> runs;
+    Run run;
+    for (qsizetype i = 0, units = 1; i < pattern.size(); i += units) {
+        const char32_t code = CodePointAt(pattern, i, units);
+        if (IsWildcard(pattern[i]) || (checkCharacters && !KeywordSearch::Indexable(code))) {
+            if (run.Length >= ShortestRun)
+                runs << run;
+            run = Run{i + units};
+        } else if (run.Length == LongestRun) {
+            part.Whole = false;
+        } else {
+            run.Units += units;
+            ++run.Length;
+        }
+    }
+    if (run.Length >= ShortestRun)
+        runs << run;
+    if (runs.size() > MostRuns) {
+        part.Whole = false;
+        std::stable_sort(runs.begin(), runs.end(),
+                         [](const Run& a, const Run& b) { return a.Length > b.Length; });
+        runs.resize(MostRuns);
+        std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.Start < b.Start; });
+    }
+    for (const Run& r : runs)
+        part.Runs << pattern.mid(r.Start, r.Units);
+    return part;
 }
 
 // A phrase of the FTS5 query language: the text in double quotes, a quote in
@@ -122,14 +154,14 @@ QStringList KeywordSearch::Forms(QChar letter) {
 QString KeywordSearch::IndexQuery(const QString& pattern, bool ignoreDiacritics) {
     QStringList parts;
     if (!ignoreDiacritics) {
-        for (QString run : LookupRuns(pattern, true))
+        for (const QString& run : LookupRuns(pattern, true).Runs)
             parts << Phrase(run);
         return parts.join(QStringLiteral(" AND "));
     }
     // The index holds the texts as they are: a plain letter of the pattern
     // stands for itself and for each of its marked forms. Of each run the
     // three letters with the fewest forms are looked up, in all their forms.
-    for (const QString& run : LookupRuns(PlainText::Of(pattern), true)) {
+    for (const QString& run : LookupRuns(PlainText::Of(pattern), true).Runs) {
         QList<QStringList> forms;
         for (QChar c : run)
             forms << Forms(c);
@@ -172,6 +204,132 @@ const QHash<char32_t, QList<char32_t>>& ByFolding() {
     return map;
 }
 
+// The lower-case characters whose case folds to another letter ("ς" to "σ",
+// "ſ" to "s", the Greek symbol forms) and the letters they fold to, position
+// for position. The server lowers text to compare it without regard to case;
+// these it leaves as they are, where the program's comparison (and so
+// SQLite's) folds them.
+struct Folding {
+    QString From;
+    QString To;
+};
+
+const Folding& LowerCaseFolding() {
+    static const Folding folding = [] {
+        Folding f;
+        for (char32_t c = 1; c <= QChar::LastValidCodePoint; ++c) {
+            if (QChar::isSurrogate(c) || QChar::toLower(c) != c)
+                continue;
+            const char32_t folded = QChar::toCaseFolded(c);
+            // A letter that folds to its own upper case (Cherokee) compares
+            // alike once lowered again.
+            if (folded != c && QChar::toLower(folded) != c) {
+                f.From += QString::fromUcs4(&c, 1);
+                f.To += QString::fromUcs4(&folded, 1);
+            }
+        }
+        return f;
+    }();
+    return folding;
+}
+
+// Both texts of a record compared: the comparison holds %1 for the column.
+QString EitherText(const QString& comparison) {
+    return QStringLiteral("(%1 OR %2)")
+        .arg(comparison.arg(QStringLiteral("OBJECT_STANDARD.NAZEV")),
+             comparison.arg(QStringLiteral("OBJECT_STANDARD.POPIS")));
+}
+
+// The longest pattern the search without regard to diacritics hands a server
+// as a regular expression. The server compiles and runs a longer one slower
+// than it compares plain forms on the candidates, and one of many thousands of
+// characters not at all.
+constexpr qsizetype LongestRegex = 100;
+
+// The condition on the texts on a server. The server reads a backslash in a
+// LIKE pattern as an escape; ESCAPE '' (like_escape with '') leaves '%' and '_'
+// the only special characters, as the program's patterns have them.
+//
+// Where the index serves a long pattern, the planner is handed only its bounded
+// part to look up, and the exact comparison in a form it cannot look up (the
+// lowered text): extracting the trigrams of a pattern of thousands of
+// characters costs more than the whole search. The exact comparison lowers the
+// pattern once (~~ is LIKE with case, which the engine leaves as it is), where
+// ILIKE lowers it again for every row it reads.
+QString ServerCondition(KeywordSearch::Statement& statement, bool withIndex, const QString& pattern) {
+    QVariantList& values = statement.Values;
+    const LookupPart part = LookupRuns(pattern, false);
+    statement.UsesIndex = withIndex && !part.Runs.isEmpty();
+    if (part.Whole && statement.UsesIndex) {
+        values << pattern << pattern;
+        return EitherText(QStringLiteral("%1 LIKE ? ESCAPE ''"));
+    }
+    QString condition;
+    if (statement.UsesIndex) {
+        const QString candidates = part.Pattern();
+        condition = EitherText(QStringLiteral("%1 LIKE ? ESCAPE ''")) + QStringLiteral(" AND ");
+        values << candidates << candidates;
+    }
+    values << pattern << pattern;
+    return condition + EitherText(QStringLiteral("lower(%1) ~~ like_escape(lower(?), '')"));
+}
+
+// The same without regard to diacritics. A pattern up to LongestRegex is one
+// regular expression in which each character is the set of characters alike
+// (PlainRegex): the exact comparison, served by the trigram indexes. A longer
+// one is looked up (and on every row checked first) by the regular expression
+// of its bounded part; the exact comparison is then that of the plain forms of
+// the pattern and the texts, both made by the same expression: the marks taken
+// off (translate with PlainText's list) before lowering ("İ" lowers to two
+// characters), the case folded after (the server may lower a final "Σ" to
+// "ς"). It costs the server more for every character of a text than the
+// regular expression, so it is left to the few rows a long pattern leaves.
+QString ServerPlainCondition(KeywordSearch::Statement& statement, bool withIndex, const QString& pattern) {
+    QVariantList& values = statement.Values;
+    const LookupPart part = LookupRuns(pattern, false);
+    statement.UsesIndex = withIndex && !part.Runs.isEmpty();
+    const QString match = QStringLiteral("%1 ~ ?");
+    if (pattern.size() <= LongestRegex) {
+        const QString regex = KeywordSearch::PlainRegex(pattern);
+        values << regex << regex;
+        return EitherText(match);
+    }
+    QString condition;
+    if (!part.Runs.isEmpty()) {
+        const QString regex = KeywordSearch::PlainRegex(part.Pattern());
+        condition = EitherText(match) + QStringLiteral(" AND ");
+        values << regex << regex;
+    }
+    const QString plainForm = QStringLiteral("translate(lower(translate(%1, ?, ?)), ?, ?)");
+    const Folding& folding = LowerCaseFolding();
+    const QVariantList lists = {PlainText::Marked().toString(), PlainText::Base().toString(), folding.From,
+                                folding.To};
+    for (int column = 0; column < 2; ++column)
+        values << lists << pattern << lists;
+    return condition + EitherText(plainForm + QStringLiteral(" ~~ like_escape(") +
+                                  plainForm.arg(QStringLiteral("?")) + QStringLiteral(", '')"));
+}
+
+// The condition on the texts in an SQLite file: the program looks the pattern
+// up in the index itself and compares with its own like() (where a backslash
+// is an ordinary character) and lumiskop_plain().
+QString FileCondition(KeywordSearch::Statement& statement, bool withIndex, const QString& pattern, bool plain,
+                      bool ignoreDiacritics) {
+    QVariantList& values = statement.Values;
+    QString condition;
+    if (const QString lookup = withIndex ? KeywordSearch::IndexQuery(pattern, ignoreDiacritics) : QString();
+        !lookup.isEmpty()) {
+        condition = QStringLiteral("OBJECT_STANDARD.ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
+                        .arg(SearchIndex::FtsTable);
+        values << lookup;
+        statement.UsesIndex = true;
+    }
+    const QString compared = plain ? PlainText::Of(pattern) : pattern;
+    values << compared << compared;
+    return condition +
+           EitherText(plain ? QStringLiteral("lumiskop_plain(%1) LIKE ?") : QStringLiteral("%1 LIKE ?"));
+}
+
 } // namespace
 
 QList<char32_t> KeywordSearch::Alike(char32_t c) {
@@ -197,37 +355,21 @@ QString KeywordSearch::PlainRegex(const QString& pattern) {
     while (core.endsWith(QLatin1Char('%')))
         core.chop(1);
     QString regex = openStart ? QString() : QStringLiteral("^");
-    for (qsizetype i = 0; i < core.size(); ++i) {
-        const QChar c = core[i];
-        if (c == QLatin1Char('%')) {
+    for (qsizetype i = 0, units = 1; i < core.size(); i += units) {
+        const char32_t code = CodePointAt(core, i, units);
+        if (code == U'%') {
             regex += QLatin1String(".*");
-            continue;
-        }
-        if (c == QLatin1Char('_')) {
+        } else if (code == U'_') {
             regex += QLatin1Char('.');
-            continue;
-        }
-        char32_t code = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < core.size() && core[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(c, core[++i]);
-        // The server compares without regard to case itself (~*), and its
-        // trigram index serves sets of lower-case letters only: upper-case
-        // forms are left to it. (So the server misses the few characters it
-        // cannot reach from a lower-case one: title-case digraphs such as "ǅ"
-        // and the Kelvin and angstrom signs.)
-        QList<char32_t> members;
-        for (char32_t alike : Alike(code))
-            if (QChar::toLower(alike) == alike)
-                members.append(alike);
-        if (members.isEmpty())
-            members.append(code);
-        if (members.size() > 1) {
-            regex +=
-                QLatin1Char('[') + QString::fromUcs4(members.constData(), members.size()) + QLatin1Char(']');
+        } else if (const QList<char32_t> alike = Alike(code); alike.size() > 1) {
+            // Every form in every case, compared with case (~): the server's
+            // ~* never matches a title-case letter ("ǅ") in the text. Its
+            // trigram index looks up the lower-case members.
+            regex += QLatin1Char('[') + QString::fromUcs4(alike.constData(), alike.size()) + QLatin1Char(']');
         } else if (QChar::isLetterOrNumber(code)) {
             regex += QString::fromUcs4(&code, 1);
         } else {
-            // A backslash makes any other character literal.
+            // A backslash makes any other character literal, itself included.
             regex += QLatin1Char('\\') + QString::fromUcs4(&code, 1);
         }
     }
@@ -239,47 +381,29 @@ QString KeywordSearch::PlainRegex(const QString& pattern) {
 KeywordSearch::Statement KeywordSearch::Build(bool onServer, bool withIndex, qint32 term, qint32 owner,
                                               const QString& pattern, bool ignoreDiacritics) {
     Statement statement;
-    QString nazev = QStringLiteral("OBJECT_STANDARD.NAZEV");
-    QString popis = QStringLiteral("OBJECT_STANDARD.POPIS");
-    QString compared = pattern;
-    QString comparison = QStringLiteral(" LIKE ?");
     // A pattern without letters ("%") matches the same texts with or without
     // their marks: no need to take them off every record's texts.
-    if (ignoreDiacritics &&
-        std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.isLetter(); })) {
-        if (onServer) {
-            // Each letter becomes the set of its forms: the server's trigram
-            // indexes on the texts serve this as they serve ILIKE.
-            compared = PlainRegex(pattern);
-            comparison = QStringLiteral(" ~* ?");
-        } else {
-            compared = PlainText::Of(pattern);
-            nazev = QStringLiteral("lumiskop_plain(%1)").arg(nazev);
-            popis = QStringLiteral("lumiskop_plain(%1)").arg(popis);
-        }
-    }
+    const bool plain = ignoreDiacritics &&
+                       std::any_of(pattern.cbegin(), pattern.cend(), [](QChar c) { return c.isLetter(); });
     QString where;
-    if (onServer) {
-        // The server looks the pattern up in its indexes wherever that is
-        // cheaper than reading every row.
-        statement.UsesIndex = withIndex && !LookupRuns(pattern, false).isEmpty();
-    } else if (const QString lookup = withIndex ? IndexQuery(pattern, ignoreDiacritics) : QString();
-               !lookup.isEmpty()) {
-        where = QStringLiteral("OBJECT_STANDARD.ID IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
-                    .arg(SearchIndex::FtsTable);
-        statement.Values << lookup;
-        statement.UsesIndex = true;
-    }
     if (MatchesAnyText(pattern)) {
         // Planned and run as the test it is: the server estimates and checks
         // LIKE '%' row by row as it would any pattern.
-        where += QStringLiteral("(%1 IS NOT NULL OR %2 IS NOT NULL)").arg(nazev, popis);
+        where = QStringLiteral("(OBJECT_STANDARD.NAZEV IS NOT NULL OR OBJECT_STANDARD.POPIS IS NOT NULL)");
+    } else if (onServer) {
+        // The server looks the pattern up in its indexes wherever that is
+        // cheaper than reading every row.
+        where = plain ? ServerPlainCondition(statement, withIndex, pattern)
+                      : ServerCondition(statement, withIndex, pattern);
     } else {
-        where += QStringLiteral("(%1 OR %2)").arg(nazev + comparison, popis + comparison);
-        statement.Values << compared << compared;
+        where = FileCondition(statement, withIndex, pattern, plain, ignoreDiacritics);
     }
     statement.Sql = Columns + QStringLiteral(" WHERE ") + where + Filters(term, owner);
     return statement;
+}
+
+bool KeywordSearch::CatalogueCanHold(QStringView keyword) {
+    return keyword.isValidUtf16() && !keyword.contains(QChar(u'\0'));
 }
 
 bool KeywordSearch::OnServer(const Connection& connection) {

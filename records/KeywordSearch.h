@@ -10,8 +10,9 @@ class Connection;
 // The search statement of the record manager: the records with a top-level
 // classification term (thesaurus 3) and an owner, filtered by term and owner
 // (0 = any), whose name or description matches a LIKE pattern ('%' any run,
-// '_' one character, letters compared without regard to case, and with
-// ignoreDiacritics also without regard to their marks, see PlainText).
+// '_' one character, every other character itself, a backslash included;
+// letters compared without regard to case, and with ignoreDiacritics also
+// without regard to their marks, see PlainText).
 //
 // It returns the columns ID, NAZEV, POPIS and UserID, one row per record, and
 // ends without ORDER BY, so that a caller may append one. The pattern is
@@ -22,7 +23,9 @@ class Connection;
 // a run of at least three characters between its wildcards, the statement
 // takes its candidate rows from the index and checks the exact condition on
 // them only; otherwise it reads every record (a pattern such as "%", "%ab%" or
-// "_x_" cannot be looked up). On SQLite the program makes that choice and
+// "_x_" cannot be looked up). Of a long pattern only a bounded part is looked
+// up (its longest runs, by their first characters), so that a keyword of any
+// length costs the index little. On SQLite the program makes that choice and
 // writes the lookup into the statement; on a server the planner chooses, for
 // ILIKE and for the regular expression of the search without regard to
 // diacritics alike.
@@ -41,6 +44,12 @@ public:
     // whether it has the index). Throws DbError.
     static Statement For(Connection& connection, qint32 term, qint32 owner, const QString& pattern,
                          bool ignoreDiacritics);
+
+    // Whether the catalogue can hold every character of a keyword: a server's
+    // text holds no NUL character (its client library would cut the keyword
+    // there) and neither engine a lone half of a UTF-16 surrogate pair. A
+    // keyword it cannot hold is refused, never searched for in part.
+    static bool CatalogueCanHold(QStringView keyword);
 
     // Whether the connection's catalogue is on a server.
     static bool OnServer(const Connection& connection);
@@ -67,10 +76,10 @@ public:
     // diacritics: its marked and plain forms in every case (c first).
     static QList<char32_t> Alike(char32_t c);
 
-    // A LIKE pattern as a regular expression for PostgreSQL's ~* that matches
+    // A LIKE pattern as a regular expression for PostgreSQL's ~ that matches
     // the texts the pattern matches without regard to diacritics: each
-    // character stands for the set of characters alike, in lower case. (The
-    // server's ~* misses title-case letters such as "ǅ" and the Kelvin and
-    // angstrom signs in the text.)
+    // character stands for the set of characters alike in every case (the
+    // server's ~* never matches a title-case letter such as "ǅ"), and every
+    // character special to a regular expression is literal.
     static QString PlainRegex(const QString& pattern);
 };

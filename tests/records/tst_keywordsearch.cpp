@@ -43,6 +43,32 @@ const QStringList Words = {"Vodní",    "toky",    "Žluťoučký",  "kůň",   
 const QStringList DiacriticsNames = {"Řeka Ohře",       "ŘEKA OHŘE POD HRADEM", "reka ohre bez znamének",
                                      "žluťoučký sysel", "ZLUTOUCKY SYSEL",      "Łódzki plán"};
 
+// Records whose texts hold backslashes and the characters special to a
+// regular expression: name and description.
+const QList<QStringList> SpecialTexts = {{"Cesta C:\\data\\mapy", "záloha na C:\\DATA"},
+                                         {"Soubor x\\0y", ""},
+                                         {"Síť \\\\server\\mapy", ""},
+                                         {"Znaky a.b [x] (y) $5 ^v", "c*d e+f g?h i|j {2} k\\l"}};
+
+// A description of 100,000 characters: Czech words, a backslash, characters
+// special to a regular expression, numbers that keep any part from repeating
+// for long.
+const QString& LongText() {
+    static const QString text = [] {
+        const QStringList words = {"vodní", "tok",      "Mapa", "kraj", "Žďár",
+                                   "louka", "C:\\data", "(y)",  "$5",   "les"};
+        QString t;
+        quint32 seed = 7;
+        while (t.size() < 100000) {
+            seed = seed * 1103515245u + 12345u;
+            t += words[(seed >> 16) % words.size()] + QString::number((seed >> 8) % 1000) + QLatin1Char(' ');
+        }
+        t.truncate(100000);
+        return t;
+    }();
+    return text;
+}
+
 QList<qint32> Sorted(QList<qint32> ids) {
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -99,18 +125,22 @@ private:
         return Ids(Manager()->SearchStatement(term, owner), {pattern, pattern}, Program());
     }
 
-    // The records the pattern matches without regard to diacritics, by the
-    // program's own comparison of the texts with the marks taken off.
-    QList<qint32> PlainMatches(qint32 term, const QString& pattern) const {
+    // The records the pattern matches, by the program's own comparison of the
+    // texts (what SQLite's like() makes of them), with or without the marks
+    // taken off both.
+    QList<qint32> Matches(qint32 term, const QString& pattern, bool ignoreDiacritics) const {
         Recordset rows;
         rows.Open(Manager()->SearchStatement(term, 0), {QStringLiteral("%"), QStringLiteral("%")}, Program(),
                   adOpenStatic, adLockReadOnly);
         QList<qint32> ids;
-        const QString plain = PlainText::Of(pattern);
+        const auto form = [ignoreDiacritics](const QString& text) {
+            return ignoreDiacritics ? PlainText::Of(text) : text;
+        };
+        const QString compared = form(pattern);
         for (; !rows.IsEOF(); rows.MoveNext()) {
             for (const char* column : {"NAZEV", "POPIS"}) {
                 const QVariant text = rows.Value(QString::fromLatin1(column));
-                if (!text.isNull() && SqliteEngine::LikeMatch(plain, PlainText::Of(text.toString()))) {
+                if (!text.isNull() && SqliteEngine::LikeMatch(compared, form(text.toString()))) {
                     ids << rows.Value(QStringLiteral("ID")).toInt();
                     break;
                 }
@@ -172,6 +202,10 @@ private slots:
         }
         for (const QString& name : DiacriticsNames)
             catalog->AddRecord(name, QStringLiteral("novak"), {5});
+        for (const QStringList& texts : SpecialTexts)
+            catalog->AddRecord(texts[0], QStringLiteral("novak"), {5}, texts[1]);
+        catalog->AddRecord(QStringLiteral("dlouhý popis"), QStringLiteral("svobodova"), {7},
+                           QStringLiteral("začátek ") + LongText() + QStringLiteral(" konec ΣΊΣΥΦΟΣ"));
         // Texts missing or empty: "everything" finds a record with either text,
         // an empty one included, and not one without both.
         const QList<QVariantList> missingTexts = {
@@ -232,13 +266,8 @@ private slots:
                 KeywordSearch::Build(OnServer(), false, term, 0, pattern, true);
             QVERIFY(!scan.UsesIndex);
             QCOMPARE(Ids(indexed, Program()), Ids(scan, Program()));
-            // A server's case-insensitive regular expression never matches a
-            // title-case letter of the text ("ǅ"): where the engines differ
-            // (see KeywordSearch::PlainRegex).
-            if (OnServer() && qstrcmp(QTest::currentDataTag(), "titlecase digraph") == 0)
-                continue;
             const QList<qint32> plain = Ids(indexed, Program());
-            QCOMPARE(plain, PlainMatches(term, pattern));
+            QCOMPARE(plain, Matches(term, pattern, true));
             // Every record found with diacritics is found without regard to them.
             const QList<qint32> exact = Described(term, 0, pattern);
             QVERIFY(
@@ -264,6 +293,9 @@ private slots:
         QTest::newRow("one character at the start")
             << "?eka o*" << true
             << QStringList{"reka ohre bez znamének", "Řeka Ohře", "ŘEKA OHŘE POD HRADEM"};
+        // A server lowers the text's final "Σ" to "σ", the program folds "ς" to "σ".
+        QTest::newRow("long, final sigma")
+            << LongText() + " konec σίσυφος" << true << QStringList{"dlouhý popis"};
     }
 
     void diacritics() {
@@ -276,6 +308,80 @@ private slots:
         QCOMPARE(FoundNames(), expected);
         // Each of these keywords can be looked up in the file's index.
         QVERIFY(KeywordSearch::Build(false, true, 0, 0, pattern, ignore).UsesIndex);
+    }
+
+    // Every character but '%' and '_' is itself on both engines, whatever a
+    // server's LIKE or regular expression would make of it, and a keyword of
+    // any length is looked up: the rows are those the program's own comparison
+    // gives, with and without regard to diacritics, and those of the statement
+    // of the string table.
+    void sameRowsAsTheFileEngine_data() {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("findsExact"); // the fixture has a record for it
+        QTest::addColumn<bool>("findsPlain");
+        QTest::newRow("drive path") << "%C:\\data%" << true << true;
+        QTest::newRow("backslash zero") << "%\\0%" << true << true;
+        QTest::newRow("backslash between wildcards") << "%\\%" << true << true;
+        QTest::newRow("backslash before underscore") << "%\\_%" << true << true;
+        QTest::newRow("two backslashes") << "%\\\\server%" << true << true;
+        QTest::newRow("dot, bracket, group, anchors") << "%a.b [x] (y) $5 ^v%" << true << true;
+        QTest::newRow("quantifiers") << "%c*d e+f g?h%" << true << true;
+        QTest::newRow("alternation, brace, backslash") << "%i|j {2} k\\l%" << true << true;
+        const QString& text = LongText();
+        QTest::newRow("long") << "%" + text + "%" << true << true;
+        QTest::newRow("long in upper case") << "%" + text.toUpper() + "%" << true << true;
+        QTest::newRow("long without marks") << "%" + PlainText::Of(text) + "%" << false << true;
+        QString spaced = text;
+        for (qsizetype i = 5; i < spaced.size(); i += 10)
+            spaced[i] = QLatin1Char(i % 20 == 5 ? '_' : '%');
+        QTest::newRow("long with wildcards") << "%" + spaced + "%" << true << true;
+        QTest::newRow("long of underscores") << "%" + QString(100000, QLatin1Char('_')) + "%" << true << true;
+        QTest::newRow("long found nowhere") << "%" + text.chopped(1) + "#%" << false << false;
+    }
+
+    void sameRowsAsTheFileEngine() {
+        QFETCH(QString, pattern);
+        QFETCH(bool, findsExact);
+        QFETCH(bool, findsPlain);
+        for (bool ignore : {false, true}) {
+            const QList<qint32> expected = Matches(0, pattern, ignore);
+            QCOMPARE(!expected.isEmpty(), ignore ? findsPlain : findsExact);
+            QVERIFY(Manager()->Find(0, 0, pattern, ignore));
+            QCOMPARE(Found(), expected);
+            QCOMPARE(Ids(KeywordSearch::Build(OnServer(), false, 0, 0, pattern, ignore), Program()),
+                     expected);
+            if (!ignore)
+                QCOMPARE(Described(0, 0, pattern), expected);
+        }
+        QVERIFY(host->Messages().isEmpty());
+    }
+
+    // A keyword the catalogue cannot hold is refused with a warning before
+    // any search: the last result stays as it was.
+    void refusesWhatTheCatalogueCannotHold_data() {
+        QTest::addColumn<QString>("keyword");
+        QTest::newRow("NUL") << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd");
+        QTest::newRow("NUL alone") << QString(QChar(u'\0'));
+        QTest::newRow("lone high surrogate") << QStringLiteral("ab") + QChar(0xD800) + QStringLiteral("cd");
+        QTest::newRow("lone low surrogate at the end") << QStringLiteral("vodní") + QChar(0xDC00);
+    }
+
+    void refusesWhatTheCatalogueCannotHold() {
+        QFETCH(QString, keyword);
+        QVERIFY(Manager()->Find(0, 0, QStringLiteral("%"), false));
+        const QList<qint32> before = Found();
+        for (bool ignore : {false, true}) {
+            host->Clear();
+            QVERIFY(!Manager()->Find(0, 0, frmFindDataFile::KeywordPattern(keyword), ignore));
+            QCOMPARE(host->Messages().size(), 1);
+            const ScriptedDialogHost::Shown warning = host->Messages().first();
+            QCOMPARE(warning.Text, QStringLiteral("Klíčové slovo obsahuje znak, který v katalogu nemůže být "
+                                                  "(znak s kódem 0 nebo neplatný znak Unicode).\r\n"
+                                                  "Opravte prosím klíčové slovo."));
+            QCOMPARE(warning.IconShown, DialogHost::Icon::Exclamation);
+            QCOMPARE(Found(), before);
+        }
+        host->Clear();
     }
 
     void findWindowPassesTheCheckBox() {
