@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/ServerRenewalNotice.h"
+#include "base/ApplicationServices.h"
 
-#include <QObject>
 #include <QPointer>
 #include <memory>
 
@@ -15,7 +15,7 @@ class frmSplash;
 // The root of a run: creates and owns the settings, the system database, the
 // code-list collection and the record manager, records how far start-up got and
 // relays login changes. The main window keeps it alive after start-up.
-class CApplication : public QObject, public std::enable_shared_from_this<CApplication> {
+class CApplication : public ApplicationServices, public std::enable_shared_from_this<CApplication> {
     Q_OBJECT
 
 public:
@@ -35,29 +35,24 @@ public:
     explicit CApplication(WithoutStartUp);
     ~CApplication() override;
 
-    CDataFiles* DataFiles() const { return dataFiles_.get(); }
-    CDials* Dials() const { return dials_.get(); }
-    CSysDatabase* SysDatabase() const { return sysDatabase_.get(); }
-    CSetting* Setting() const { return setting_.get(); }
+    CDataFiles* DataFiles() const override { return dataFiles_.get(); }
+    CDials* Dials() const override { return dials_.get(); }
+    CSysDatabase* SysDatabase() const override { return sysDatabase_.get(); }
+    CSetting* Setting() const override { return setting_.get(); }
 
-    bool ShowError() const;
+    bool ShowError() const override;
     // Switching it on also closes the splash window, so no message hides behind it.
-    void setShowError(bool value);
+    void setShowError(bool value) override;
 
     // Opens the main window; the application must be owned by a shared pointer.
     void Show();
-    bool LogIn();
-    bool LogOut();
+    bool LogIn() override;
+    bool LogOut() override;
 
-    // (Re)builds the code lists for the open catalogue; false once the user
-    // has been told why they could not be loaded.
-    bool BuildCodeLists();
+    bool BuildCodeLists() override;
 
     qint32 Status() const { return status_; }
-    QString ApplicationName() const { return QStringLiteral("Lumiskop"); }
-
-signals:
-    void LogChange(bool LogInNow);
+    QString ApplicationName() const override { return QStringLiteral("Lumiskop"); }
 
 private slots:
     void moSysDatabase_LogChange(bool LogInNow);

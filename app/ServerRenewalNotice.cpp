@@ -1,7 +1,7 @@
 #include "app/ServerRenewalNotice.h"
 
-#include "app/DialogHost.h"
-#include "app/mGlobFc.h"
+#include "base/DialogHost.h"
+#include "base/mGlobFc.h"
 #include "db/ServerSession.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "app/frmSplash.h"
 
-#include "app/Logo.h"
+#include "base/Logo.h"
 
 #include <QEvent>
 #include <QFrame>

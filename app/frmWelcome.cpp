@@ -1,6 +1,6 @@
 #include "app/frmWelcome.h"
 
-#include "app/Logo.h"
+#include "base/Logo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "app/mMain.h"
 
 #include "app/CApplication.h"
-#include "app/CSetting.h"
 #include "app/frmWelcome.h"
+#include "sysdb/CSetting.h"
 
 #include <QApplication>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "app/CachingStyle.h"
-#include "app/Logo.h"
 #include "app/mMain.h"
+#include "base/CachingStyle.h"
+#include "base/Logo.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -1,7 +1,7 @@
 #include "CatalogGenerator.h"
 
-#include "sysdb/CatalogCreator.h"
-#include "sysdb/SearchIndex.h"
+#include "catalog/CatalogCreator.h"
+#include "catalog/SearchIndex.h"
 
 #include "BulkWriter.h"
 

@@ -14,11 +14,11 @@
 #include "PrivateServer.h"
 
 #include "app/CApplication.h"
-#include "app/CachingStyle.h"
-#include "app/DialogHost.h"
-#include "app/SettingsStore.h"
-#include "app/StringTable.h"
-#include "app/mGlobFc.h"
+#include "base/CachingStyle.h"
+#include "base/DialogHost.h"
+#include "base/SettingsStore.h"
+#include "base/StringTable.h"
+#include "base/mGlobFc.h"
 #include "codelists/CDials.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -120,10 +120,10 @@ QString WithID(QString sql, qint32 id) {
 }
 
 // ---------------------------------------------------------------------------
-// The keyword search as the catalogue has always described it (the program
+// The keyword search as the catalogue stores it (the program
 // may run a cheaper statement with the same rows): the baseline every
 // search is compared with.
-QString DescribedSearch(qint32 term, qint32 owner) {
+QString StoredSearch(qint32 term, qint32 owner) {
     const auto filter = [](qint32 value) {
         return value != 0 ? QStringLiteral(" = ") + QString::number(value) : QStringLiteral(" <> 0");
     };
@@ -436,7 +436,7 @@ void Saving(Session& s, std::vector<TableRow>& table) {
 // The program's search and the statement it stands for, run directly.
 struct SearchFigures {
     double Program = 0;
-    double Described = 0;
+    double Stored = 0;
     double Floor = 0; // 0: no floor statement
     qint64 Rows = 0;
 };
@@ -453,17 +453,17 @@ void FindEveryRow(Session& s, qint32 term, const QString& pattern) {
 
 SearchFigures MeasureSearch(Session& s, qint32 term, const QString& pattern, const Statement& floor,
                             int runs) {
-    std::vector<double> program, described, floorTimes;
+    std::vector<double> program, stored, floorTimes;
     qint64 rows = 0;
-    const QString sql = DescribedSearch(term, 0);
+    const QString sql = StoredSearch(term, 0);
     for (int r = 0; r < runs; ++r) {
         program.push_back(Time([&] { FindEveryRow(s, term, pattern); }));
         rows = s.Manager->rsFind()->RecordCount();
         qint64 baselineRows = 0;
-        described.push_back(Time([&] { baselineRows = s.Direct->Run(sql, {pattern, pattern}); }));
+        stored.push_back(Time([&] { baselineRows = s.Direct->Run(sql, {pattern, pattern}); }));
         if (baselineRows != rows)
-            Failure() << "Hledání programu vrátilo " << rows << " řádků, popsaný dotaz " << baselineRows
-                      << ".\n";
+            Failure() << "Hledání programu vrátilo " << rows << " řádků, uložený vyhledávací dotaz "
+                      << baselineRows << ".\n";
         if (!floor.Sql.isEmpty()) {
             qint64 floorRows = 0;
             floorTimes.push_back(Time([&] { floorRows = s.Direct->Run(floor.Sql, floor.Values); }));
@@ -471,7 +471,7 @@ SearchFigures MeasureSearch(Session& s, qint32 term, const QString& pattern, con
                 Failure() << "Dotaz přes index vrátil " << floorRows << " řádků, program " << rows << ".\n";
         }
     }
-    return {Median(program), Median(described), Median(floorTimes), rows};
+    return {Median(program), Median(stored), Median(floorTimes), rows};
 }
 
 qint32 SearchedTerm(Session& s) {
@@ -489,8 +489,8 @@ void Searches(Session& s, std::vector<TableRow>& table) {
         MeasureSearch(s, 0, KeywordPattern(), KeywordIndexFloor(s.Sqlite, keyword), s.SearchRuns);
     const QString keywordLine =
         QStringLiteral("Find: klíčové slovo '%1' (%2 řádků)").arg(keyword).arg(byKeyword.Rows);
-    table.push_back({keywordLine + QStringLiteral("; základ: popsaný dotaz"), byKeyword.Program,
-                     byKeyword.Described, 1.5});
+    table.push_back({keywordLine + QStringLiteral("; základ: uložený vyhledávací dotaz katalogu"),
+                     byKeyword.Program, byKeyword.Stored, 1.5});
     table.push_back({keywordLine + QStringLiteral("; základ: dotaz přes index (dno)"), byKeyword.Program,
                      byKeyword.Floor, 1.5, QStringLiteral("ms"),
                      QStringLiteral("dotaz přes index ještě není doplněn")});
@@ -498,11 +498,11 @@ void Searches(Session& s, std::vector<TableRow>& table) {
     const qint32 term = SearchedTerm(s);
     const SearchFigures byTerm = MeasureSearch(s, term, QStringLiteral("%"), {}, s.SearchRuns);
     table.push_back({QStringLiteral("Find: klasifikace %1 (%2 řádků)").arg(term).arg(byTerm.Rows),
-                     byTerm.Program, byTerm.Described, 1.5});
+                     byTerm.Program, byTerm.Stored, 1.5});
 
     const SearchFigures all = MeasureSearch(s, 0, QStringLiteral("%"), {}, s.SearchRuns);
     table.push_back(
-        {QStringLiteral("Find: všechny záznamy (%1 řádků)").arg(all.Rows), all.Program, all.Described, 1.5});
+        {QStringLiteral("Find: všechny záznamy (%1 řádků)").arg(all.Rows), all.Program, all.Stored, 1.5});
 }
 
 // The find window listing every record: from the click on its search button
@@ -833,7 +833,8 @@ int RunScaling(const Options& options, Catalogues& catalogues) {
                 const Statement floor = KeywordIndexFloor(sqlite, keyword);
                 const SearchFigures search = MeasureSearch(*session, 0, KeywordPattern(), floor, searchRuns);
                 put(QStringLiteral("Find: klíčové slovo '%1'").arg(keyword), engine, size, search.Program);
-                put(QStringLiteral("– popsaný dotaz přímo"), engine, size, search.Described);
+                put(QStringLiteral("– uložený vyhledávací dotaz katalogu přímo"), engine, size,
+                    search.Stored);
                 if (search.Floor > 0)
                     put(QStringLiteral("– dotaz přes index (dno)"), engine, size, search.Floor);
 

@@ -1,15 +1,15 @@
 #include "codelists/CDialCheck.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/StringTable.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/StringTable.h"
+#include "base/mGlobFc.h"
 #include "codelists/DialChangeListener.h"
 #include "codelists/DialItems.h"
 #include "codelists/DialMessages.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QPointer>
@@ -71,7 +71,7 @@ void CDialCheck::Fail(qint32 status, const ErrorInfo& error, const QString& text
     DialMessages::ReportFailure(source_.Application(), error, text, title);
 }
 
-bool CDialCheck::Init(CApplication* application, qint32 number) {
+bool CDialCheck::Init(ApplicationServices* application, qint32 number) {
     status_ = Initialising;
     if (application)
         source_.TakeApplication(application);

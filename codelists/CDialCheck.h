@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CSetting;
 class CSysDatabase;
 class Connection;
@@ -59,7 +59,7 @@ public:
     // the text written as the record identifier of new rows.
     bool Update(const QString& keyText);
 
-    CApplication* Application() const { return source_.Application(); }
+    ApplicationServices* Application() const { return source_.Application(); }
     qint32 ID() const { return id_; }
     QString DestinationGroupID() const { return destinationGroupID_; }
     void setDestinationGroupID(const QString& name) { destinationGroupID_ = name; }
@@ -75,7 +75,7 @@ public:
 
     // --- Internal to the program ----------------------------------------------
     // Builds the master of multi-choice list number (1 to the catalogue count).
-    bool Init(CApplication* application, qint32 number);
+    bool Init(ApplicationServices* application, qint32 number);
     // Makes this object a copy of a ready master for a record; the record is
     // told of every change of an edited mark.
     bool InitCopy(const CDialCheck* master, DialChangeListener* record);

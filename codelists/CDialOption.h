@@ -9,7 +9,7 @@
 #include <QString>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CSetting;
 class CSysDatabase;
 class Connection;
@@ -49,7 +49,7 @@ public:
     // reaches the record.
     void setOptionValue(const QString& code);
 
-    CApplication* Application() const { return source_.Application(); }
+    ApplicationServices* Application() const { return source_.Application(); }
     qint32 ID() const { return id_; }
     // The record set is the record's; the list only refers to it.
     Recordset* DataSource() const { return dataSource_; }
@@ -62,7 +62,7 @@ public:
 
     // --- Internal to the program ----------------------------------------------
     // Builds the master of single-choice list number (1 to the catalogue count).
-    bool Init(CApplication* application, qint32 number);
+    bool Init(ApplicationServices* application, qint32 number);
     // Makes this object a copy of a ready master for a record; the record is
     // told of every write of the chosen code.
     bool InitCopy(const CDialOption* master, DialChangeListener* record);

@@ -1,6 +1,6 @@
 #include "codelists/CDials.h"
 
-#include "app/StringTable.h"
+#include "base/StringTable.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"
 
@@ -27,7 +27,7 @@ qint32 CDials::CatalogueCount(qint32 entry) {
     return count;
 }
 
-bool CDials::Init(CApplication* application) {
+bool CDials::Init(ApplicationServices* application) {
     if (application)
         application_ = application;
     else if (!application_)

@@ -7,7 +7,7 @@
 #include <vector>
 
 class ACDial;
-class CApplication;
+class ApplicationServices;
 
 // The application's master code lists, one per list of the catalogue, built
 // in catalogue order: the multi-choice lists first, then the single-choice
@@ -30,7 +30,7 @@ public:
     // Builds every list again; false when one of them cannot be built (the
     // lists before it stay). Without an application the one given before is
     // used. A catalogue count that is no number throws std::invalid_argument.
-    bool Init(CApplication* application);
+    bool Init(ApplicationServices* application);
 
     qint32 Count() const { return static_cast<qint32>(lists_.size()); }
     // The list of that name (without regard to case) or at that position from
@@ -49,7 +49,7 @@ public:
     bool Remove(qint32 ID);
 
     qint32 BuildState() const { return buildState_; }
-    CApplication* Application() const { return application_; }
+    ApplicationServices* Application() const { return application_; }
 
 signals:
     // false when a build starts, true when it has finished.
@@ -62,7 +62,7 @@ private:
     qint32 buildState_ = NotBuilt;
     qint32 multiChoiceCount_ = 0;
     qint32 singleChoiceCount_ = 0;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     std::vector<List> lists_;
     QHash<QString, qsizetype> positions_;
 };

@@ -1,10 +1,10 @@
 #include "codelists/DialMessages.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/mGlobFc.h"
 #include "db/ServerLocation.h"
+#include "sysdb/CSetting.h"
 
 namespace DialMessages {
 
@@ -24,7 +24,7 @@ QString AssignmentFailed(const QString& name) {
     return QStringLiteral("Číselník '") + name + QStringLiteral("' se nezdařilo asociovat se záznamem!");
 }
 
-void ReportFailure(CApplication* application, const ErrorInfo& error, const QString& text,
+void ReportFailure(ApplicationServices* application, const ErrorInfo& error, const QString& text,
                    const QString& title) {
     if (application)
         application->setShowError(true);

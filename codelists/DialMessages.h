@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class CApplication;
+class ApplicationServices;
 class CSetting;
 
 // The messages both kinds of code list show when they cannot be built, copied
@@ -24,7 +24,7 @@ QString AssignmentFailed(const QString& name);
 // must be seen even during start-up: the error display is switched on first.
 // A pending error goes through the common error report; a failure without an
 // error number gets a plain critical box with the given title.
-void ReportFailure(CApplication* application, const ErrorInfo& error, const QString& text,
+void ReportFailure(ApplicationServices* application, const ErrorInfo& error, const QString& text,
                    const QString& title);
 
 } // namespace DialMessages

@@ -1,13 +1,13 @@
 #include "codelists/DialSource.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
+#include "base/ApplicationServices.h"
 #include "codelists/DialItems.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
-void DialSource::TakeApplication(CApplication* application) {
+void DialSource::TakeApplication(ApplicationServices* application) {
     application_ = application;
     setting_ = application ? application->Setting() : nullptr;
     sysDatabase_ = application ? application->SysDatabase() : nullptr;

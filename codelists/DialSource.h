@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CSetting;
 class CSysDatabase;
 class Connection;
@@ -14,8 +14,8 @@ class QString;
 // loads them; its copies share the connection and the items with it.
 class DialSource {
 public:
-    void TakeApplication(CApplication* application);
-    CApplication* Application() const { return application_; }
+    void TakeApplication(ApplicationServices* application);
+    ApplicationServices* Application() const { return application_; }
     CSetting* Setting() const { return setting_; }
 
     // Both the settings and the system database are ready, so the catalogue can be read.
@@ -34,7 +34,7 @@ public:
     const std::shared_ptr<const DialItems>& Items() const { return items_; }
 
 private:
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     CSetting* setting_ = nullptr;
     CSysDatabase* sysDatabase_ = nullptr;
     std::shared_ptr<Connection> connection_;

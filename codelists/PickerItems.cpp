@@ -1,6 +1,6 @@
 #include "codelists/PickerItems.h"
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "db/Recordset.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "codelists/ucDial.h"
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "codelists/ACDial.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"

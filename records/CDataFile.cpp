@@ -1,9 +1,9 @@
 #include "records/CDataFile.h"
 
-#include "app/CApplication.h"
-#include "app/DialogHost.h"
-#include "app/StringTable.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/StringTable.h"
+#include "base/mGlobFc.h"
 #include "codelists/ACDial.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"
@@ -75,7 +75,7 @@ CDataFile::~CDataFile() {
 
 // --- Initialisation ------------------------------------------------------------
 
-bool CDataFile::Init(CApplication* application, CDataFiles* manager) {
+bool CDataFile::Init(ApplicationServices* application, CDataFiles* manager) {
     if (closed_)
         return false;
     if (application) {

@@ -9,7 +9,7 @@
 #include <memory>
 
 class ACDial;
-class CApplication;
+class ApplicationServices;
 class CDataFiles;
 class CDials;
 class CHistory;
@@ -69,7 +69,7 @@ public:
     QString Owner() const { return owner_; }
 
     // For the record manager, the link lists, the section pages and the code lists.
-    bool Init(CApplication* application, CDataFiles* manager);
+    bool Init(ApplicationServices* application, CDataFiles* manager);
     Connection* ActiveConnection() const;
     CHistory* History() const { return history_.get(); }
     void NotifyDialChange(ACDial* dial) override;
@@ -133,7 +133,7 @@ private:
     QPointer<RecordEditorWindow> editor_;
     QPointer<CDataFiles> parentDataFiles_;
     QPointer<CSysDatabase> moSysDatabase_;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     CDials* dials_ = nullptr;
     QPointer<Connection> connection_;
 };

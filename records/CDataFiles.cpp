@@ -1,15 +1,15 @@
 #include "records/CDataFiles.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/StringTable.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/StringTable.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/KeywordSearch.h"
 #include "records/RecordError.h"
 #include "records/frmFindDataFile.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 namespace {
@@ -57,12 +57,12 @@ void CDataFiles::setWorkingDataFile(CDataFile* record) {
     cDataFile_ = record;
 }
 
-bool CDataFiles::Init(CApplication* application) {
+bool CDataFiles::Init(ApplicationServices* application) {
     if (application && application != moApplication_) {
         if (moApplication_)
             disconnect(moApplication_, nullptr, this, nullptr);
         moApplication_ = application;
-        connect(moApplication_, &CApplication::LogChange, this, &CDataFiles::moApplication_LogChange,
+        connect(moApplication_, &ApplicationServices::LogChange, this, &CDataFiles::moApplication_LogChange,
                 Qt::DirectConnection);
     }
     if (!moApplication_)

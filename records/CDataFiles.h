@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-class CApplication;
+class ApplicationServices;
 class CDataFile;
 class Connection;
 class Recordset;
@@ -37,7 +37,7 @@ public:
     void ClearMemory();
     void ShowFind();
     void HideFind();
-    CApplication* Application() const { return moApplication_; }
+    ApplicationServices* Application() const { return moApplication_; }
     qint32 Status() const { return status_; }
     // Searches by classification term and owner (0 = any) and a LIKE pattern
     // ('%' any run, '_' one character; letters compare without regard to case,
@@ -51,7 +51,7 @@ public:
     bool VisibleFindDialog() const { return visibleFindDialog_; }
 
     // For the application, the records and the find window.
-    bool Init(CApplication* application);
+    bool Init(ApplicationServices* application);
     Connection* ActiveConnection() const { return connection_.get(); }
     void FindClosed();
     frmFindDataFile* FindWindow() const;
@@ -86,7 +86,7 @@ private:
     QString searchTemplate_;
     bool visibleFindDialog_ = false;
     QPointer<CDataFile> cDataFile_;
-    CApplication* moApplication_ = nullptr;
+    ApplicationServices* moApplication_ = nullptr;
     // Created on first use and kept for the run; while the main window holds
     // it as a child window, the main window's end takes it along.
     QPointer<frmFindDataFile> findWindow_;

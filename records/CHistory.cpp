@@ -1,7 +1,7 @@
 #include "records/CHistory.h"
 
-#include "app/CApplication.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/RecordError.h"
@@ -13,7 +13,7 @@ CHistory::~CHistory() {
     CloseRows();
 }
 
-bool CHistory::Init(CApplication* application) {
+bool CHistory::Init(ApplicationServices* application) {
     status_ = Initialising;
     try {
         if (application) {

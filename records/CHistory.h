@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CSysDatabase;
 class Connection;
 class Recordset;
@@ -28,7 +28,7 @@ public:
     CHistory(const CHistory&) = delete;
     CHistory& operator=(const CHistory&) = delete;
 
-    bool Init(CApplication* application);
+    bool Init(ApplicationServices* application);
     // Binds to a record and reads its dates. The first connection given is kept
     // for the life of the object; later ones are ignored.
     bool Assignment(qint32 ID, Connection* connection);
@@ -39,7 +39,7 @@ public:
 
     QDateTime LastUpdateDate() const { return lastUpdateDate_; }
     QDateTime MekeDate() const { return mekeDate_; }
-    CApplication* Application() const { return application_; }
+    ApplicationServices* Application() const { return application_; }
     qint32 ID() const { return id_; }
     qint32 Status() const { return status_; }
     qint32 State() const { return state_; }
@@ -60,6 +60,6 @@ private:
     qint32 status_ = NotInitialised;
     qint32 state_ = NotAssigned;
     QPointer<Connection> connection_;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     CSysDatabase* sysDatabase_ = nullptr;
 };

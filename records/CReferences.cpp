@@ -1,13 +1,13 @@
 #include "records/CReferences.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/StringTable.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/StringTable.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "records/RecordError.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QScopedValueRollback>
@@ -21,7 +21,7 @@ CReferences::~CReferences() {
     ownConnection_.reset();
 }
 
-bool CReferences::Init(qint32 kind, CApplication* application, CDataFile* record) {
+bool CReferences::Init(qint32 kind, ApplicationServices* application, CDataFile* record) {
     status_ = Initialising;
     try {
         if (application)

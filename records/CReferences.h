@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CDataFile;
 class Connection;
 class Recordset;
@@ -37,7 +37,7 @@ public:
     // Drops every pending change.
     void CancelUpdate();
 
-    CApplication* Application() const { return application_; }
+    ApplicationServices* Application() const { return application_; }
     QString SQL() const { return sql_; }
     qint32 Status() const { return status_; }
     qint32 State() const { return state_; }
@@ -46,7 +46,7 @@ public:
     Recordset* RefRecord() const { return rsLoc_.get(); }
 
     // For the owning record.
-    bool Init(qint32 kind, CApplication* application, CDataFile* record);
+    bool Init(qint32 kind, ApplicationServices* application, CDataFile* record);
     Connection* ActiveConnection() const;
 
 signals:
@@ -70,7 +70,7 @@ private:
     std::unique_ptr<Recordset> rsLoc_;
     QPointer<Connection> connection_;
     std::unique_ptr<Connection> ownConnection_;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     QPointer<CDataFile> record_;
     // Set while this object changes its own rows, whose notifications are no
     // change made by the user.

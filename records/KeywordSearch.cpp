@@ -1,8 +1,8 @@
 #include "records/KeywordSearch.h"
 
+#include "catalog/SearchIndex.h"
 #include "db/Connection.h"
 #include "db/PlainText.h"
-#include "sysdb/SearchIndex.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "records/RecordError.h"
 
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "db/DbError.h"
 
 void RecordError::Report(const QString& text) {

@@ -1,15 +1,15 @@
 #include "sysdb/CSysDatabase.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/SingleByteCodec.h"
-#include "app/StringTable.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/SingleByteCodec.h"
+#include "base/StringTable.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Recordset.h"
 #include "db/ServerLocation.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/frmServer.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ QString CSysDatabase::ShownPath() const {
     return ServerLocation::WithoutPassword(DatabasePath());
 }
 
-bool CSysDatabase::Init(CApplication* application) {
+bool CSysDatabase::Init(ApplicationServices* application) {
     status_ = NotOpenable;
     if (application) {
         application_ = application;

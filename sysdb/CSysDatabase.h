@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CSetting;
 class Connection;
 class Recordset;
@@ -31,9 +31,9 @@ public:
     explicit CSysDatabase(QObject* parent = nullptr);
     ~CSysDatabase() override;
 
-    CApplication* Application() const { return application_; }
+    ApplicationServices* Application() const { return application_; }
 
-    bool Init(CApplication* application = nullptr);
+    bool Init(ApplicationServices* application = nullptr);
     bool LogIn(const QString& UserName, qint32 UserID, const QString& Password);
     bool LogOut();
     QString UserName(qint32 ID);
@@ -101,6 +101,6 @@ private:
     std::unique_ptr<Recordset> rsProperties_;
     std::unique_ptr<Recordset> rsUsers_;
     std::unique_ptr<Recordset> rsLastID_;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
     CSetting* setting_ = nullptr;
 };

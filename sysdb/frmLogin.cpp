@@ -1,10 +1,10 @@
 #include "sysdb/frmLogin.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/SelectOnFocus.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/SelectOnFocus.h"
+#include "base/mGlobFc.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QGridLayout>
@@ -71,7 +71,7 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
 }
 
-bool frmLogin::LogInNow(CApplication* application) {
+bool frmLogin::LogInNow(ApplicationServices* application) {
     application_ = application;
     openSettings_ = false;
     Form_Load();

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class CApplication;
+class ApplicationServices;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ public:
     explicit frmLogin(QWidget* parent = nullptr);
 
     // Shows the dialog modally; true when a login succeeded in it.
-    bool LogInNow(CApplication* application);
+    bool LogInNow(ApplicationServices* application);
 
     // What was typed at the last press of OK.
     QString UserName() const { return userName_; }
@@ -41,5 +41,5 @@ private:
     QString password_;
     bool result_ = false;
     bool openSettings_ = false;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
 };

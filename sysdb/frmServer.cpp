@@ -1,8 +1,8 @@
 #include "sysdb/frmServer.h"
 
-#include "app/DialogHost.h"
-#include "app/SelectOnFocus.h"
-#include "app/mGlobFc.h"
+#include "base/DialogHost.h"
+#include "base/SelectOnFocus.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 

@@ -1,17 +1,17 @@
 #include "sysdb/frmSetting.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/SelectOnFocus.h"
-#include "app/StringTable.h"
-#include "app/Twips.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/SelectOnFocus.h"
+#include "base/StringTable.h"
+#include "base/Twips.h"
+#include "base/mGlobFc.h"
+#include "catalog/CatalogImporter.h"
 #include "db/ServerLocation.h"
 #include "jet/JetFile.h"
 #include "jet/SourceError.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/CatalogImporter.h"
 #include "sysdb/frmServer.h"
 
 #include <QCoreApplication>
@@ -205,7 +205,7 @@ void frmSetting::BuildUsersPage() {
 
 void frmSetting::Edit(CSetting* setting) {
     setting_ = setting;
-    CApplication* application = setting_ ? setting_->Application() : nullptr;
+    ApplicationServices* application = setting_ ? setting_->Application() : nullptr;
     sysDatabase_ = application ? application->SysDatabase() : nullptr;
     Form_Load();
     exec();
@@ -365,7 +365,7 @@ void frmSetting::cmdApply_Click() {
         return;
     setting_->Save();
     ShowUsersTab(false);
-    CApplication* application = setting_->Application();
+    ApplicationServices* application = setting_->Application();
     if (setting_->Init() && application && sysDatabase_ && sysDatabase_->Init(application)) {
         // The code lists belong to the catalogue: they are rebuilt for the new
         // one whether or not somebody logs in now, so that a later login does

@@ -1,6 +1,6 @@
 #include "ui/FieldWriter.h"
 
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "db/Recordset.h"
 
 #include <QRegularExpression>

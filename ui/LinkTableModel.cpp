@@ -1,6 +1,6 @@
 #include "ui/LinkTableModel.h"
 
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "db/Recordset.h"
 
 #include <QScopedValueRollback>

@@ -1,6 +1,6 @@
 #include "ui/SectionPage.h"
 
-#include "app/Twips.h"
+#include "base/Twips.h"
 #include "codelists/ACDial.h"
 #include "codelists/ucDial.h"
 #include "codelists/ucDialmin.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CDataFile.h"
 #include "ui/SectionCatalogue.h"
 
 #include <QList>
@@ -7,7 +8,6 @@
 #include <QWidget>
 
 class BoundField;
-class CDataFile;
 class QLabel;
 class QLineEdit;
 class QScrollBar;

@@ -1,8 +1,8 @@
 #include "ui/frmAbout.h"
 
-#include "app/CApplication.h"
-#include "app/DialogHost.h"
-#include "app/Logo.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/Logo.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,8 +31,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
                                 this);
     lblDescription->setObjectName(QStringLiteral("lblDescription"));
     lblDisclaimer = new QLabel(
-        QStringLiteral("Program je poskytován tak, jak je, bez jakékoli záruky. Za správnost metadat "
-                       "a za škody vzniklé jejich použitím odpovídá ten, kdo je do katalogu zapsal."),
+        QStringLiteral("Program je šířen pod licencí Evropské unie pro veřejné užití EUPL 1.2 a je "
+                       "poskytován tak, jak je, bez jakékoli záruky. Za správnost metadat a za škody vzniklé "
+                       "jejich použitím odpovídá ten, kdo je do katalogu zapsal."),
         this);
     lblDisclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     lblDisclaimer->setWordWrap(true);
@@ -75,7 +76,7 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent) {
     connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
 }
 
-void frmAbout::Show(CApplication* application) {
+void frmAbout::Show(ApplicationServices* application) {
     Form_Load(application ? application->ApplicationName() : QStringLiteral("Lumiskop"));
     exec();
 }

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-class CApplication;
+class ApplicationServices;
 class QLabel;
 class QPushButton;
 
@@ -22,7 +22,7 @@ public:
     explicit frmAbout(QWidget* parent = nullptr);
 
     // Shows the box modally for the application; returns when it is closed.
-    void Show(CApplication* application);
+    void Show(ApplicationServices* application);
 
     // The programs tried, in order, on the search path.
     static const QList<InfoTool>& InfoTools();

@@ -1,9 +1,9 @@
 #include "ui/frmDataFile.h"
 
-#include "app/ChildWindowHost.h"
-#include "app/DialogHost.h"
-#include "app/Drawings.h"
-#include "app/Twips.h"
+#include "base/ChildWindowHost.h"
+#include "base/DialogHost.h"
+#include "base/Drawings.h"
+#include "base/Twips.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"
 #include "ui/BoundField.h"

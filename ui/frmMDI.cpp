@@ -2,13 +2,13 @@
 
 #include "ui/frmDataFile.h"
 
-#include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/DialogHost.h"
-#include "app/Drawings.h"
-#include "app/Logo.h"
+#include "base/ApplicationServices.h"
+#include "base/DialogHost.h"
+#include "base/Drawings.h"
+#include "base/Logo.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 #include "ui/frmAbout.h"
 
@@ -53,7 +53,7 @@ QMenu* AddMenu(QWidget* parent, const QString& name, const QString& caption) {
 
 } // namespace
 
-frmMDI::frmMDI(std::shared_ptr<CApplication> application) : moApplication(std::move(application)) {
+frmMDI::frmMDI(std::shared_ptr<ApplicationServices> application) : moApplication(std::move(application)) {
     setObjectName(QStringLiteral("frmMDI"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(Logo::Icon());
@@ -79,7 +79,7 @@ frmMDI::frmMDI(std::shared_ptr<CApplication> application) : moApplication(std::m
     BuildToolBar();
     BuildStatusBar();
 
-    connect(moApplication.get(), &CApplication::LogChange, this, &frmMDI::moApplication_LogChange);
+    connect(moApplication.get(), &ApplicationServices::LogChange, this, &frmMDI::moApplication_LogChange);
     if (moSetting)
         connect(moSetting, &CSetting::ChangeFace, this, &frmMDI::moSetting_ChangeFace);
     if (moDataFiles)
@@ -97,7 +97,7 @@ frmMDI::~frmMDI() {
     moApplication.reset();
 }
 
-frmMDI* frmMDI::ShowMDI(std::shared_ptr<CApplication> application) {
+frmMDI* frmMDI::ShowMDI(std::shared_ptr<ApplicationServices> application) {
     // Records open their editor windows through the factory the editor installs.
     frmDataFile::Install();
     if (!openMainWindow)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/ChildWindowHost.h"
+#include "base/ChildWindowHost.h"
 
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 class CDataFiles;
 class CSetting;
 class CSysDatabase;
@@ -38,7 +38,7 @@ public:
     };
 
     // Opens the main window for the application without blocking.
-    static frmMDI* ShowMDI(std::shared_ptr<CApplication> application);
+    static frmMDI* ShowMDI(std::shared_ptr<ApplicationServices> application);
 
     // The open main window, if any.
     static frmMDI* Instance();
@@ -100,7 +100,7 @@ private slots:
     void tbMain_LogChange(bool pressed);
 
 private:
-    explicit frmMDI(std::shared_ptr<CApplication> application);
+    explicit frmMDI(std::shared_ptr<ApplicationServices> application);
 
     void BuildMenus();
     void BuildToolBar();
@@ -116,7 +116,7 @@ private:
     void TileWindows(Qt::Orientation direction);
     bool IsLoggedIn() const;
 
-    std::shared_ptr<CApplication> moApplication;
+    std::shared_ptr<ApplicationServices> moApplication;
     CSetting* moSetting = nullptr;
     CSysDatabase* sysDatabase_ = nullptr;
     CDataFiles* moDataFiles = nullptr;

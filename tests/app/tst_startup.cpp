@@ -1,11 +1,11 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
 #include "app/frmSplash.h"
-#include "app/mGlobFc.h"
 #include "app/mMain.h"
+#include "base/mGlobFc.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "ui/frmMDI.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "app/CApplication.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "codelists/CDialOption.h"
 #include "codelists/CDials.h"
 #include "codelists/DialChangeListener.h"

@@ -1,6 +1,6 @@
 #include "app/CApplication.h"
-#include "app/Twips.h"
-#include "app/mGlobFc.h"
+#include "base/Twips.h"
+#include "base/mGlobFc.h"
 #include "codelists/CDialCheck.h"
 #include "codelists/CDialOption.h"
 #include "codelists/CDials.h"

@@ -15,7 +15,7 @@
 // programs logged in at the same moment.
 
 #include "app/CApplication.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "codelists/CDialCheck.h"
 #include "db/Recordset.h"
 #include "records/CDataFile.h"

@@ -1,4 +1,6 @@
 #include "app/CApplication.h"
+#include "catalog/CatalogCreator.h"
+#include "catalog/SearchIndex.h"
 #include "db/Connection.h"
 #include "db/PlainText.h"
 #include "db/Recordset.h"
@@ -10,8 +12,6 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCatalog.h"
 #include "support/TestServer.h"
-#include "sysdb/CatalogCreator.h"
-#include "sysdb/SearchIndex.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "codelists/CDialCheck.h"
 #include "db/Connection.h"
 #include "db/PostgresEngine.h"
@@ -13,6 +12,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/StubEditorWindow.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "support/RecordsCatalog.h"
 
 #include "app/CApplication.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "support/TestServer.h"
 #include "sysdb/CSysDatabase.h"
 

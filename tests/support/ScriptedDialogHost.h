@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogHost.h"
+#include "base/DialogHost.h"
 
 #include <QList>
 #include <QQueue>

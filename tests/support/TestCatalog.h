@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sysdb/CatalogCreator.h"
+#include "catalog/CatalogCreator.h"
 
 #include <QString>
 #include <QTemporaryDir>

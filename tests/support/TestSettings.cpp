@@ -1,6 +1,6 @@
 #include "support/TestSettings.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 namespace TestSettings {
 

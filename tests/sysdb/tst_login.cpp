@@ -1,9 +1,9 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestApplication.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/frmLogin.h"
 

@@ -1,5 +1,4 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
 #include "jet/JetFile.h"
 #include "support/MemorySource.h"
 #include "support/ModalDriver.h"
@@ -7,6 +6,7 @@
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCatalog.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/frmLogin.h"
 #include "sysdb/frmSetting.h"

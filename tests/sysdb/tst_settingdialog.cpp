@@ -1,9 +1,9 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
 #include "support/ModalDriver.h"
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/frmSetting.h"
 

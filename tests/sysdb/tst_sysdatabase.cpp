@@ -1,6 +1,5 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/PostgresEngine.h"
 #include "db/SqliteEngine.h"
@@ -11,6 +10,7 @@
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
 #include "support/UnprivilegedRun.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "sysdb/SearchIndex.h"
+#include "catalog/SearchIndex.h"
 
 #include <QProcess>
 #include <QSqlDatabase>

@@ -1,5 +1,4 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
 #include "records/CDataFile.h"
 #include "records/CDataFiles.h"
 #include "records/frmFindDataFile.h"
@@ -7,6 +6,7 @@
 #include "support/RecordsCatalog.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 #include "sysdb/frmLogin.h"
 #include "ui/frmDataFile.h"

@@ -1,6 +1,6 @@
 #include "DemoCatalog.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
 
 #include <QDir>
 #include <QFileInfo>

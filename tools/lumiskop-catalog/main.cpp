@@ -2,12 +2,12 @@
 // that ./run.sh opens on a first run and converts old Access catalogues.
 
 #include "DemoCatalog.h"
+#include "catalog/CatalogCreator.h"
+#include "catalog/CatalogImporter.h"
 #include "db/DbError.h"
 #include "db/ServerLocation.h"
 #include "jet/JetFile.h"
 #include "jet/SourceError.h"
-#include "sysdb/CatalogCreator.h"
-#include "sysdb/CatalogImporter.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/XCCipher.h"
+#include "base/XCCipher.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
-class CApplication;
+class ApplicationServices;
 
 // The program's configuration: the catalogue file, its password, the last user
 // and the toolbar icon size, loaded from and saved to the per-user store. Builds
@@ -21,7 +21,7 @@ public:
     explicit CSetting(QObject* parent = nullptr);
     ~CSetting() override;
 
-    CApplication* Application() const { return application_; }
+    ApplicationServices* Application() const { return application_; }
 
     QString CryptText(const QString& text);
     QString EnCryptText(const QString& text);
@@ -31,7 +31,7 @@ public:
     void Read();
     void Save();
 
-    bool Init(CApplication* application = nullptr);
+    bool Init(ApplicationServices* application = nullptr);
 
     // Validating write: an invalid path is kept out, warned about and sets Status 1.
     void setDatabaseFile(const QString& path);
@@ -79,5 +79,5 @@ private:
     bool dbPasswordChanged_ = false;
     qint32 sizeToolIcon_ = 0;
     QString cipherKey_;
-    CApplication* application_ = nullptr;
+    ApplicationServices* application_ = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "app/SingleByteCodec.h"
+#include "base/SingleByteCodec.h"
 
 #include <QHash>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The caching style must draw exactly what the style it wraps draws: line-edit
 // frames and tabs in every state they show, and draw anew when a state or the
 // palette changes instead of copying a stale drawing.
-#include "app/CachingStyle.h"
+#include "base/CachingStyle.h"
 
 #include <QApplication>
 #include <QImage>

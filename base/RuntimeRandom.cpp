@@ -1,4 +1,4 @@
-#include "app/RuntimeRandom.h"
+#include "base/RuntimeRandom.h"
 
 #include <bit>
 #include <cstring>

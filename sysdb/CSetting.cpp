@@ -1,9 +1,9 @@
-#include "app/CSetting.h"
+#include "sysdb/CSetting.h"
 
-#include "app/CApplication.h"
-#include "app/ChildWindowHost.h"
-#include "app/SettingsStore.h"
-#include "app/mGlobFc.h"
+#include "base/ApplicationServices.h"
+#include "base/ChildWindowHost.h"
+#include "base/SettingsStore.h"
+#include "base/mGlobFc.h"
 #include "db/Connection.h"
 #include "db/ServerLocation.h"
 #include "sysdb/frmSetting.h"
@@ -81,7 +81,7 @@ void CSetting::SwitchShowErrorOn() {
         mGlobFc::SetShowError(true);
 }
 
-bool CSetting::Init(CApplication* application) {
+bool CSetting::Init(ApplicationServices* application) {
     if (application)
         application_ = application;
     else if (!application_)

@@ -1,7 +1,7 @@
-#include "app/XCCipher.h"
+#include "base/XCCipher.h"
 
-#include "app/RuntimeRandom.h"
-#include "app/SingleByteCodec.h"
+#include "base/RuntimeRandom.h"
+#include "base/SingleByteCodec.h"
 
 #include <cmath>
 

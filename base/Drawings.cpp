@@ -1,4 +1,4 @@
-#include "app/Drawings.h"
+#include "base/Drawings.h"
 
 #include <QHash>
 #include <QString>

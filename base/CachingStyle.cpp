@@ -1,4 +1,4 @@
-#include "app/CachingStyle.h"
+#include "base/CachingStyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/DialogHost.h"
+#include "base/DialogHost.h"
 
-#include "app/QtDialogHost.h"
+#include "base/QtDialogHost.h"
 
 namespace {
 DialogHost* installedHost = nullptr;

@@ -1,5 +1,6 @@
-#include "sysdb/CatalogImporter.h"
+#include "catalog/CatalogImporter.h"
 
+#include "catalog/CatalogCreator.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/FieldValue.h"
@@ -8,7 +9,6 @@
 #include "db/Transaction.h"
 #include "jet/SourceError.h"
 #include "jet/TableSource.h"
-#include "sysdb/CatalogCreator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 
-#include "app/DialogHost.h"
+#include "base/DialogHost.h"
 
 namespace mGlobFc {
 

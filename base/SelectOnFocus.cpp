@@ -1,4 +1,4 @@
-#include "app/SelectOnFocus.h"
+#include "base/SelectOnFocus.h"
 
 #include <QEvent>
 #include <QLineEdit>

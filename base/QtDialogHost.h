@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DialogHost.h"
+#include "base/DialogHost.h"
 
 // The dialog host of a real run: Qt message boxes, input dialogs and file dialogs
 // over the active window.

@@ -1,9 +1,9 @@
-#include "app/SettingsStore.h"
-#include "app/StringTable.h"
+#include "base/SettingsStore.h"
+#include "base/StringTable.h"
+#include "catalog/CatalogCreator.h"
 #include "db/ServerLocation.h"
 #include "support/TestCatalog.h"
 #include "support/TestServer.h"
-#include "sysdb/CatalogCreator.h"
 #include "tools/lumiskop-catalog/DemoCatalog.h"
 
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "sysdb/CatalogCreator.h"
+#include "catalog/CatalogCreator.h"
 
-#include "app/SettingsStore.h"
+#include "base/SettingsStore.h"
+#include "catalog/SearchIndex.h"
 #include "db/DbError.h"
 #include "db/ServerLocation.h"
 #include "db/SqliteEngine.h"
-#include "sysdb/SearchIndex.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,6 +1,6 @@
-#include "app/CSetting.h"
-#include "app/RuntimeRandom.h"
-#include "app/XCCipher.h"
+#include "base/RuntimeRandom.h"
+#include "base/XCCipher.h"
+#include "sysdb/CSetting.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

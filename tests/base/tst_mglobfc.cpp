@@ -1,4 +1,4 @@
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "support/ScriptedDialogHost.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/ChildWindowHost.h"
+#include "base/ChildWindowHost.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -1,14 +1,14 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
+#include "catalog/CatalogImporter.h"
 #include "db/Connection.h"
 #include "support/MemorySource.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestCatalog.h"
 #include "support/TestServer.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
-#include "sysdb/CatalogImporter.h"
 
 #include <QFile>
 #include <QSqlQuery>

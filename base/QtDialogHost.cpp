@@ -1,4 +1,4 @@
-#include "app/QtDialogHost.h"
+#include "base/QtDialogHost.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "app/CApplication.h"
-#include "app/CSetting.h"
-#include "app/mGlobFc.h"
+#include "base/mGlobFc.h"
 #include "support/ScriptedDialogHost.h"
 #include "support/TestSettings.h"
+#include "sysdb/CSetting.h"
 
 #include <QFile>
 #include <QSignalSpy>
