@@ -1,6 +1,7 @@
 #include "codelists/CDialCheck.h"
 
 #include "base/ApplicationServices.h"
+#include "sysdb/CSetting.h"
 #include "base/DialogHost.h"
 #include "base/StringTable.h"
 #include "base/mGlobFc.h"
@@ -9,7 +10,6 @@
 #include "codelists/DialMessages.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 #include <QPointer>
@@ -71,56 +71,16 @@ void CDialCheck::Fail(qint32 status, const ErrorInfo& error, const QString& text
     DialMessages::ReportFailure(source_.Application(), error, text, title);
 }
 
-bool CDialCheck::Init(ApplicationServices* application, qint32 number) {
-    status_ = Initialising;
-    if (application)
-        source_.TakeApplication(application);
-    else if (!source_.Application())
-        return false;
-    if (id_ == 0) {
-        if (number == 0)
-            return false;
-        id_ = number;
-        ReadCatalogue();
-    }
-    if (!source_.CatalogueReady())
-        return false;
+void CDialCheck::FailInit(const ErrorInfo& error, const QString& text) {
+    Fail(Initialising, error, text, DialMessages::InitTitle);
+}
 
-    try {
-        Close();
-        status_ = Initialising;
-        source_.Load(sourceSQL_);
-        ResetMarks();
-    } catch (const DbError& error) {
-        Fail(Initialising, error.Info(), DialMessages::InitFailed(name_, source_.Setting()),
-             DialMessages::InitTitle);
-        return false;
-    } catch (const std::exception&) {
-        Fail(Initialising, {}, DialMessages::InitFailed(name_, source_.Setting()), DialMessages::InitTitle);
-        return false;
-    }
-    status_ = Ready;
-    return true;
+bool CDialCheck::Init(ApplicationServices* application, qint32 number) {
+    return InitMaster(application, number);
 }
 
 bool CDialCheck::InitCopy(const CDialCheck* master, DialChangeListener* record) {
-    status_ = Initialising;
-    if (!master || master->Status() != Ready)
-        return false;
-    try {
-        const DialSource shared = master->source_;
-        id_ = master->ID();
-        ReadCatalogue();
-        Close();
-        source_.ShareFrom(shared);
-        ResetMarks();
-        parentRecord_ = record;
-    } catch (const std::exception&) {
-        Fail(Initialising, {}, DialMessages::CopyFailed(name_), DialMessages::InitTitle);
-        return false;
-    }
-    status_ = Ready;
-    return true;
+    return InitCopyOf(master, record);
 }
 
 bool CDialCheck::Assignment(qint32 ID, const QString& placeholder, const QString& query,

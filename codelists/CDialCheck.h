@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codelists/ACDial.h"
-#include "codelists/DialSource.h"
+#include "codelists/DialInit.h"
 
 #include <QList>
 #include <QObject>
@@ -26,11 +26,16 @@ class Recordset;
 // The collection holds one master per list (Init); every open record makes its
 // own copy (InitCopy), which shares the master's connection and items and keeps
 // its own marks, and assigns it to itself (Assignment).
-class CDialCheck : public QObject, public ACDial {
+class CDialCheck : public QObject, public ACDial, private DialInit {
     Q_OBJECT
 
 public:
-    enum StatusValue : qint32 { Created = 0, Initialising = 1, Assigning = 2, Ready = -1 };
+    enum StatusValue : qint32 {
+        Created = DialInit::Created,
+        Initialising = DialInit::Initialising,
+        Assigning = 2,
+        Ready = DialInit::Ready
+    };
 
     explicit CDialCheck(QObject* parent = nullptr);
     ~CDialCheck() override;
@@ -95,30 +100,25 @@ private:
     // list's own.
     ::Connection* WritingConnection() const;
     void KeepMarksForRollback();
-    void ReadCatalogue();
-    void Close();
+    void ReadCatalogue() override;
+    void Close() override;
+    void TakeItems() override { ResetMarks(); }
+    void FailInit(const ErrorInfo& error, const QString& text) override;
     void ResetMarks();
     void Fail(qint32 status, const ErrorInfo& error, const QString& text, const QString& title);
     bool WriteItem(qsizetype item);
     void AddAssociationRow(qsizetype item);
 
-    qint32 id_ = 0;
-    QString name_;
-    QString sourceSQL_;
     QString destinationSQL_;
     QString deleteSQL_;
     QString destinationGroupID_;
     QString destinationID_;
     qint32 assignedRecord_ = 0;
     QString recordKeyText_;
-    qint32 status_ = Created;
     bool state_ = false;
 
-    DialChangeListener* parentRecord_ = nullptr;
-
-    // The connection is declared before the association rows, so the rows are
-    // released while it is still there.
-    DialSource source_;
+    // The association rows are released before the list's connection, which
+    // the base part holds.
     QList<qint32> value_;
     QList<qint32> newValue_;
     std::unique_ptr<Recordset> associationRows_;

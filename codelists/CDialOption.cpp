@@ -1,6 +1,7 @@
 #include "codelists/CDialOption.h"
 
 #include "base/ApplicationServices.h"
+#include "sysdb/CSetting.h"
 #include "base/DialogHost.h"
 #include "base/StringTable.h"
 #include "base/mGlobFc.h"
@@ -9,7 +10,6 @@
 #include "codelists/DialMessages.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
-#include "sysdb/CSetting.h"
 #include "sysdb/CSysDatabase.h"
 
 namespace {
@@ -38,59 +38,18 @@ void CDialOption::Close() {
     source_.Release();
 }
 
-void CDialOption::Fail(const ErrorInfo& error, const QString& text) {
+void CDialOption::FailInit(const ErrorInfo& error, const QString& text) {
     status_ = Initialising;
     state_ = false;
     DialMessages::ReportFailure(source_.Application(), error, text, DialMessages::InitTitle);
 }
 
 bool CDialOption::Init(ApplicationServices* application, qint32 number) {
-    status_ = Initialising;
-    if (application)
-        source_.TakeApplication(application);
-    else if (!source_.Application())
-        return false;
-    if (id_ == 0) {
-        if (number == 0)
-            return false;
-        id_ = number;
-        ReadCatalogue();
-    }
-    if (!source_.CatalogueReady())
-        return false;
-
-    try {
-        Close();
-        status_ = Initialising;
-        source_.Load(sourceSQL_);
-    } catch (const DbError& error) {
-        Fail(error.Info(), DialMessages::InitFailed(name_, source_.Setting()));
-        return false;
-    } catch (const std::exception&) {
-        Fail({}, DialMessages::InitFailed(name_, source_.Setting()));
-        return false;
-    }
-    status_ = Ready;
-    return true;
+    return InitMaster(application, number);
 }
 
 bool CDialOption::InitCopy(const CDialOption* master, DialChangeListener* record) {
-    status_ = Initialising;
-    if (!master || master->Status() != Ready)
-        return false;
-    try {
-        const DialSource shared = master->source_;
-        id_ = master->ID();
-        ReadCatalogue();
-        Close();
-        source_.ShareFrom(shared);
-        parentRecord_ = record;
-    } catch (const std::exception&) {
-        Fail({}, DialMessages::CopyFailed(name_));
-        return false;
-    }
-    status_ = Ready;
-    return true;
+    return InitCopyOf(master, record);
 }
 
 QString CDialOption::StoredValue() const {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codelists/ACDial.h"
-#include "codelists/DialSource.h"
+#include "codelists/DialInit.h"
 #include "db/Recordset.h"
 
 #include <QObject>
@@ -24,11 +24,15 @@ struct ErrorInfo;
 // The collection holds one master per list (Init); every open record makes its
 // own copy (InitCopy), which shares the master's connection and items, and
 // gives it its record set (DataSource).
-class CDialOption : public QObject, public ACDial {
+class CDialOption : public QObject, public ACDial, private DialInit {
     Q_OBJECT
 
 public:
-    enum StatusValue : qint32 { Created = 0, Initialising = 1, Ready = -1 };
+    enum StatusValue : qint32 {
+        Created = DialInit::Created,
+        Initialising = DialInit::Initialising,
+        Ready = DialInit::Ready
+    };
 
     explicit CDialOption(QObject* parent = nullptr);
     ~CDialOption() override;
@@ -79,23 +83,16 @@ signals:
     void CancelChange();
 
 private:
-    void ReadCatalogue();
-    void Close();
-    void Fail(const ErrorInfo& error, const QString& text);
+    void ReadCatalogue() override;
+    void Close() override;
+    void FailInit(const ErrorInfo& error, const QString& text) override;
     // Whether the record set stands on a row whose field can be written.
     bool IsBound() const;
     QString StoredValue() const;
 
-    qint32 id_ = 0;
-    QString name_;
-    QString sourceSQL_;
     QString dataField_;
     QString optionValue_;
-    qint32 status_ = Created;
     bool state_ = false;
 
-    DialChangeListener* parentRecord_ = nullptr;
     QPointer<Recordset> dataSource_;
-
-    DialSource source_;
 };

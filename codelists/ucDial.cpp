@@ -56,6 +56,9 @@ ucDial::ucDial(QWidget* parent) : QWidget(parent) {
     optionTemplate_->hide();
     lblTest = new QLabel(this);
     lblTest->hide();
+    connect(&binding_, &PickerBinding::ChecksChanged, this, &ucDial::ReBindCheck);
+    connect(&binding_, &PickerBinding::OptionPicked, this, &ucDial::ReBindOption);
+    connect(&binding_, &PickerBinding::OptionChanged, this, &ucDial::ReBindOption);
     // Initialisation: the viewport's place and the frame's first height.
     arrangeMode_ = ArrangeInColumns;
     fHeight_ = FrameInitialHeight;
@@ -63,10 +66,6 @@ ucDial::ucDial(QWidget* parent) : QWidget(parent) {
     PlaceFrame();
     pic->move(Twips::ToPixels(PicLeft), Twips::ToPixels(PicTop));
     setAccessibleName(fMain->title());
-}
-
-ucDial::~ucDial() {
-    DisconnectLists();
 }
 
 // --- Properties --------------------------------------------------------------------
@@ -118,36 +117,14 @@ QVariantMap ucDial::WriteProperties() const {
 
 // --- Binding -----------------------------------------------------------------------
 
-void ucDial::DisconnectLists() {
-    if (moDC)
-        disconnect(moDC, nullptr, this, nullptr);
-    if (moDO)
-        disconnect(moDO, nullptr, this, nullptr);
-    moDC = nullptr;
-    moDO = nullptr;
-}
-
 void ucDial::setDial(std::shared_ptr<ACDial> dial) {
-    DisconnectLists();
-    dial_ = std::move(dial);
-    if (!dial_)
+    binding_.setDial(std::move(dial));
+    if (!binding_.Dial())
         return;
-    if (dial_->TypeObject() == ACDial::MultiChoice) {
+    if (binding_.Kind() == ACDial::MultiChoice)
         UnloadOptions();
-        moDC = dynamic_cast<CDialCheck*>(dial_.get());
-        if (moDC) {
-            connect(moDC, &CDialCheck::Change, this, &ucDial::ReBindCheck);
-            connect(moDC, &CDialCheck::CancelChange, this, &ucDial::ReBindCheck);
-        }
-    } else if (dial_->TypeObject() == ACDial::SingleChoice) {
+    else if (binding_.Kind() == ACDial::SingleChoice)
         UnloadChecks();
-        moDO = dynamic_cast<CDialOption*>(dial_.get());
-        if (moDO) {
-            connect(moDO, &CDialOption::WillChange, this, &ucDial::ReBindOption);
-            connect(moDO, &CDialOption::Change, this, &ucDial::ReBindOption);
-            connect(moDO, &CDialOption::CancelChange, this, &ucDial::ReBindOption);
-        }
-    }
     // A control on a page that is not shown builds its items when it first
     // shows: a record opens without making widgets for a thesaurus nobody looks at.
     buildPending_ = true;
@@ -163,9 +140,9 @@ void ucDial::showEvent(QShowEvent* event) {
 
 void ucDial::Build() {
     buildPending_ = false;
-    if (moDC)
+    if (binding_.Checks())
         BuildChecks();
-    else if (moDO)
+    else if (binding_.Options())
         BuildOptions();
     Arrange();
 }
@@ -182,7 +159,7 @@ void ucDial::UnloadOptions() {
 
 void ucDial::BuildChecks() {
     itemWidth_ = 0;
-    const std::unique_ptr<Recordset> itemList = moDC->ItemList();
+    const std::unique_ptr<Recordset> itemList = binding_.Checks()->ItemList();
     if (!itemList || itemList->State() != adStateOpen)
         return;
     UnloadChecks();
@@ -191,11 +168,11 @@ void ucDial::BuildChecks() {
     Check.reserve(items.size());
     const QFont font = checkTemplate_->font();
     for (const PickerItems::Item& item : items) {
-        const qint32 width = PickerItems::TextWidth(font, item.Description);
+        const qint32 width = PickerBinding::ItemWidth(font, item.Description);
         itemWidth_ = std::max(itemWidth_, width);
         auto* box = new QCheckBox(ItemCaption(item.Description), F);
         box->setProperty("tag", item.Code);
-        box->resize(Twips::ToPixels(width + ItemPadding), Twips::ToPixels(ItemHeight));
+        box->resize(Twips::ToPixels(width), Twips::ToPixels(ItemHeight));
         box->setChecked(std::abs(item.Value) == 1);
         box->hide();
         box->installEventFilter(this);
@@ -204,25 +181,24 @@ void ucDial::BuildChecks() {
         Check.append(box);
     }
     building_ = false;
-    itemWidth_ += ItemPadding;
 }
 
 void ucDial::BuildOptions() {
     itemWidth_ = 0;
-    const std::unique_ptr<Recordset> itemList = moDO->ItemList();
+    const std::unique_ptr<Recordset> itemList = binding_.Options()->ItemList();
     if (!itemList || itemList->State() != adStateOpen)
         return;
     UnloadOptions();
     building_ = true;
     const QList<PickerItems::Item> items = PickerItems::Read(itemList.get());
-    const QString chosen = moDO->OptionValue();
+    const QString chosen = binding_.Options()->OptionValue();
     const QFont font = optionTemplate_->font();
     for (const PickerItems::Item& item : items) {
-        const qint32 width = PickerItems::TextWidth(font, item.Description);
+        const qint32 width = PickerBinding::ItemWidth(font, item.Description);
         itemWidth_ = std::max(itemWidth_, width);
         auto* option = new QRadioButton(ItemCaption(item.Description), F);
         option->setProperty("tag", item.Code);
-        option->resize(Twips::ToPixels(width + ItemPadding), Twips::ToPixels(ItemHeight));
+        option->resize(Twips::ToPixels(width), Twips::ToPixels(ItemHeight));
         option->setChecked(item.Code == chosen);
         option->hide();
         option->installEventFilter(this);
@@ -231,7 +207,6 @@ void ucDial::BuildOptions() {
         optOption.append(option);
     }
     building_ = false;
-    itemWidth_ += ItemPadding;
 }
 
 QList<QAbstractButton*> ucDial::Items() const {
@@ -276,7 +251,7 @@ void ucDial::UserControl_Resize() {
     fWidth_ = std::max(0, PicInnerWidth() - (scrollShown_ ? ScrollBarWidth() : 0));
     Place(vsbScroll, std::max(0, PicInnerWidth() - ScrollBarWidth()), 0, ScrollBarWidth(), PicInnerHeight());
     PlaceFrame();
-    if (dial_ && !buildPending_)
+    if (binding_.Dial() && !buildPending_)
         Arrange();
 }
 
@@ -369,23 +344,24 @@ void ucDial::EnsureVisible(QWidget* item) {
 }
 
 void ucDial::Check_Click(qsizetype k) {
-    if (building_ || !moDC || k >= Check.size())
+    if (building_ || !binding_.Checks() || k >= Check.size())
         return;
-    moDC->setCheckValue(Check[k]->property("tag").toString(), Check[k]->isChecked());
+    binding_.Checks()->setCheckValue(Check[k]->property("tag").toString(), Check[k]->isChecked());
 }
 
 void ucDial::optOption_Click(qsizetype k) {
-    if (building_ || !moDO || k >= optOption.size())
+    if (building_ || !binding_.Options() || k >= optOption.size())
         return;
-    moDO->setOptionValue(optOption[k]->property("tag").toString());
+    binding_.Options()->setOptionValue(optOption[k]->property("tag").toString());
 }
 
 // --- Refreshing --------------------------------------------------------------------
 
 void ucDial::ReBindCheck() {
-    if (!moDC || buildPending_)
+    CDialCheck* checks = binding_.Checks();
+    if (!checks || buildPending_)
         return;
-    const std::unique_ptr<Recordset> itemList = moDC->ItemList();
+    const std::unique_ptr<Recordset> itemList = checks->ItemList();
     if (!itemList || itemList->State() != adStateOpen)
         return;
     building_ = true;
@@ -396,20 +372,21 @@ void ucDial::ReBindCheck() {
             if (k < items.size() && items[k].Code == tag)
                 Check[k]->setChecked(std::abs(items[k].Value) == 1);
             else
-                Check[k]->setChecked(moDC->CheckValue(tag));
+                Check[k]->setChecked(checks->CheckValue(tag));
         }
     }
     building_ = false;
 }
 
 void ucDial::ReBindOption() {
-    if (!moDO || buildPending_)
+    CDialOption* options = binding_.Options();
+    if (!options || buildPending_)
         return;
-    const std::unique_ptr<Recordset> itemList = moDO->ItemList();
-    if (!itemList || itemList->State() != adStateOpen || !moDO->State())
+    const std::unique_ptr<Recordset> itemList = options->ItemList();
+    if (!itemList || itemList->State() != adStateOpen || !options->State())
         return;
     building_ = true;
-    const QString chosen = moDO->OptionValue();
+    const QString chosen = options->OptionValue();
     QRadioButton* match = nullptr;
     for (QRadioButton* option : std::as_const(optOption)) {
         if (option->property("tag").toString() == chosen) {

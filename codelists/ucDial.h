@@ -1,14 +1,13 @@
 #pragma once
 
+#include "codelists/PickerBinding.h"
+
 #include <QList>
-#include <QPointer>
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
 
 class ACDial;
-class CDialCheck;
-class CDialOption;
 class QAbstractButton;
 class QCheckBox;
 class QGroupBox;
@@ -31,13 +30,11 @@ class ucDial : public QWidget {
 
 public:
     static constexpr qint32 ItemHeight = 255;
-    static constexpr qint32 ItemPadding = 315;
 
     explicit ucDial(QWidget* parent = nullptr);
-    ~ucDial() override;
 
     void setDial(std::shared_ptr<ACDial> dial);
-    std::shared_ptr<ACDial> Dial() const { return dial_; }
+    std::shared_ptr<ACDial> Dial() const { return binding_.Dial(); }
     void ReBindCheck();
     void ReBindOption();
 
@@ -93,7 +90,6 @@ private:
     void optOption_Click(qsizetype k);
     void vsbScroll_Change(int value);
     void EnsureVisible(QWidget* item);
-    void DisconnectLists();
     qint32 PicInnerWidth() const;
     qint32 PicInnerHeight() const;
     qint32 ScrollBarWidth() const;
@@ -108,9 +104,7 @@ private:
     QList<QCheckBox*> Check;
     QList<QRadioButton*> optOption;
 
-    std::shared_ptr<ACDial> dial_;
-    QPointer<CDialCheck> moDC;
-    QPointer<CDialOption> moDO;
+    PickerBinding binding_;
     QString dialName_;
     qint16 borderStyle_ = 1;
     qint32 itemWidth_ = 0;

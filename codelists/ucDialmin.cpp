@@ -64,11 +64,9 @@ ucDialmin::ucDialmin(QWidget* parent) : QWidget(parent) {
     lstCheck->setEnabled(!locked_);
     connect(cmbOption, &QComboBox::activated, this, &ucDialmin::cmbOption_Click);
     connect(lstCheck, &QListWidget::itemChanged, this, &ucDialmin::lstCheck_ItemCheck);
+    connect(&binding_, &PickerBinding::ChecksChanged, this, &ucDialmin::RefreshChecks);
+    connect(&binding_, &PickerBinding::OptionChanged, this, &ucDialmin::RefreshSelection);
     setFocusProxy(cmbOption);
-}
-
-ucDialmin::~ucDialmin() {
-    DisconnectLists();
 }
 
 void ucDialmin::setDialName(const QString& name) {
@@ -92,38 +90,20 @@ QVariantMap ucDialmin::WriteProperties() const {
     return {{QStringLiteral("DialName"), dialName_}, {QStringLiteral("Locked"), locked_}};
 }
 
-void ucDialmin::DisconnectLists() {
-    if (moDC)
-        disconnect(moDC, nullptr, this, nullptr);
-    if (moDO)
-        disconnect(moDO, nullptr, this, nullptr);
-    moDC = nullptr;
-    moDO = nullptr;
-}
-
 void ucDialmin::setDial(std::shared_ptr<ACDial> dial) {
-    DisconnectLists();
-    dial_ = std::move(dial);
-    if (!dial_)
+    binding_.setDial(std::move(dial));
+    if (!binding_.Dial())
         return;
-    if (dial_->TypeObject() == ACDial::MultiChoice) {
+    if (binding_.Kind() == ACDial::MultiChoice) {
         cmbOption->hide();
-        moDC = dynamic_cast<CDialCheck*>(dial_.get());
-        if (moDC) {
-            connect(moDC, &CDialCheck::Change, this, &ucDialmin::RefreshChecks);
-            connect(moDC, &CDialCheck::CancelChange, this, &ucDialmin::RefreshChecks);
+        if (binding_.Checks())
             FillCheckList();
-        }
         lstCheck->show();
         setFocusProxy(lstCheck);
-    } else if (dial_->TypeObject() == ACDial::SingleChoice) {
+    } else if (binding_.Kind() == ACDial::SingleChoice) {
         lstCheck->hide();
-        moDO = dynamic_cast<CDialOption*>(dial_.get());
-        if (moDO) {
-            connect(moDO, &CDialOption::Change, this, &ucDialmin::RefreshSelection);
-            connect(moDO, &CDialOption::CancelChange, this, &ucDialmin::RefreshSelection);
+        if (binding_.Options())
             FillOptionList();
-        }
         cmbOption->show();
         setFocusProxy(cmbOption);
     }
@@ -132,7 +112,7 @@ void ucDialmin::setDial(std::shared_ptr<ACDial> dial) {
 }
 
 void ucDialmin::FillCheckList() {
-    const std::unique_ptr<Recordset> itemList = moDC->ItemList();
+    const std::unique_ptr<Recordset> itemList = binding_.Checks()->ItemList();
     const QList<PickerItems::Item> items = PickerItems::Read(itemList.get());
     if (items.isEmpty())
         return;
@@ -146,14 +126,13 @@ void ucDialmin::FillCheckList() {
         line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
         line->setCheckState(item.Value != 0 ? Qt::Checked : Qt::Unchecked);
         codes_.append(item.Code);
-        itemWidth_ = std::max(itemWidth_, PickerItems::TextWidth(lblTest->font(), item.Description));
+        itemWidth_ = std::max(itemWidth_, PickerBinding::ItemWidth(lblTest->font(), item.Description));
     }
     building_ = false;
-    itemWidth_ += 315;
 }
 
 void ucDialmin::FillOptionList() {
-    const std::unique_ptr<Recordset> itemList = moDO->ItemList();
+    const std::unique_ptr<Recordset> itemList = binding_.Options()->ItemList();
     const QList<PickerItems::Item> items = PickerItems::Read(itemList.get());
     if (items.isEmpty())
         return;
@@ -161,7 +140,7 @@ void ucDialmin::FillOptionList() {
     qint16 selected = -1;
     building_ = true;
     codes_.clear();
-    const QString chosen = moDO->OptionValue();
+    const QString chosen = binding_.Options()->OptionValue();
     for (const PickerItems::Item& item : items) {
         if (item.Code == chosen && selected < 0)
             selected = static_cast<qint16>(codes_.size());
@@ -194,30 +173,31 @@ void ucDialmin::UserControl_Resize() {
 }
 
 void ucDialmin::cmbOption_Click(int index) {
-    if (building_ || locked_ || !moDO || index < 0 || index >= codes_.size())
+    if (building_ || locked_ || !binding_.Options() || index < 0 || index >= codes_.size())
         return;
-    moDO->setOptionValue(codes_[index]);
+    binding_.Options()->setOptionValue(codes_[index]);
 }
 
 void ucDialmin::lstCheck_ItemCheck(QListWidgetItem* item) {
-    if (building_ || !moDC)
+    if (building_ || !binding_.Checks())
         return;
     const int line = lstCheck->row(item);
     if (line < 0 || line >= codes_.size())
         return;
-    moDC->setCheckValue(codes_[line], item->checkState() == Qt::Checked);
+    binding_.Checks()->setCheckValue(codes_[line], item->checkState() == Qt::Checked);
 }
 
 void ucDialmin::RefreshChecks() {
-    if (!moDC)
+    CDialCheck* checks = binding_.Checks();
+    if (!checks)
         return;
-    const std::unique_ptr<Recordset> itemList = moDC->ItemList();
+    const std::unique_ptr<Recordset> itemList = checks->ItemList();
     if (!itemList || itemList->State() != adStateOpen || itemList->RecordCount() != codes_.size())
         return;
     const QList<PickerItems::Item> items = PickerItems::Read(itemList.get());
     building_ = true;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const bool ticked = codes_[i] == items[i].Code ? items[i].Value != 0 : moDC->CheckValue(codes_[i]);
+        const bool ticked = codes_[i] == items[i].Code ? items[i].Value != 0 : checks->CheckValue(codes_[i]);
         lstCheck->item(static_cast<int>(i))->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
     building_ = false;
@@ -225,11 +205,12 @@ void ucDialmin::RefreshChecks() {
 }
 
 void ucDialmin::RefreshSelection() {
-    if (!moDO)
+    CDialOption* options = binding_.Options();
+    if (!options)
         return;
     // A code that no line holds (nothing chosen, "0") shows no line chosen
     // rather than the one picked before the cancel.
-    const qsizetype line = codes_.indexOf(moDO->OptionValue());
+    const qsizetype line = codes_.indexOf(options->OptionValue());
     building_ = true;
     cmbOption->setCurrentIndex(static_cast<int>(line));
     building_ = false;

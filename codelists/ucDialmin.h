@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QPointer>
+#include "codelists/PickerBinding.h"
+
 #include <QStringList>
 #include <QVariantMap>
 #include <QWidget>
 #include <memory>
 
 class ACDial;
-class CDialCheck;
-class CDialOption;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -23,10 +22,9 @@ class ucDialmin : public QWidget {
 
 public:
     explicit ucDialmin(QWidget* parent = nullptr);
-    ~ucDialmin() override;
 
     void setDial(std::shared_ptr<ACDial> dial);
-    std::shared_ptr<ACDial> Dial() const { return dial_; }
+    std::shared_ptr<ACDial> Dial() const { return binding_.Dial(); }
 
     QString DialName() const { return dialName_; }
     void setDialName(const QString& name);
@@ -58,15 +56,12 @@ private:
     void RefreshSelection();
     void cmbOption_Click(int index);
     void lstCheck_ItemCheck(QListWidgetItem* item);
-    void DisconnectLists();
 
     QComboBox* cmbOption = nullptr;
     QListWidget* lstCheck = nullptr;
     QLabel* lblTest = nullptr;
 
-    std::shared_ptr<ACDial> dial_;
-    QPointer<CDialCheck> moDC;
-    QPointer<CDialOption> moDO;
+    PickerBinding binding_;
     QStringList codes_;
     QString dialName_ = QStringLiteral("0");
     qint32 itemWidth_ = 0;

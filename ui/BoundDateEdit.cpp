@@ -1,7 +1,5 @@
 #include "ui/BoundDateEdit.h"
 
-#include "ui/FieldWriter.h"
-
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,28 +14,13 @@ const QDate NullDate{1600, 12, 31};
 } // namespace
 
 BoundDateEdit::BoundDateEdit(const QString& field, const QString& caption, QWidget* parent)
-    : QDateEdit(parent), writer_(new FieldWriter(this, field)) {
-    writer_->setCaption(caption);
-    writer_->Refresh = [this] { Refresh(); };
+    : BoundEditor(field, caption, parent) {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("d.M.yyyy"));
     setDateRange(NullDate, LastDate);
     setSpecialValueText(QStringLiteral(" "));
     ShowDate({});
     connect(this, &QDateEdit::dateChanged, this, &BoundDateEdit::Edited);
-}
-
-void BoundDateEdit::setDataSource(Recordset* source) {
-    writer_->setSource(source);
-    Refresh();
-}
-
-Recordset* BoundDateEdit::DataSource() const {
-    return writer_->Source();
-}
-
-QString BoundDateEdit::DataField() const {
-    return writer_->Field();
 }
 
 void BoundDateEdit::Refresh() {
@@ -67,13 +50,14 @@ void BoundDateEdit::Edited(const QDate& date) {
         Refresh();
 }
 
-bool BoundDateEdit::CommitEdit() {
+bool BoundDateEdit::HasRefusedValue() const {
     // Whatever the box shows is a date the column holds (or none).
-    return true;
+    return false;
 }
 
-bool BoundDateEdit::HasRefusedValue() const {
-    return false;
+bool BoundDateEdit::WriteAgain() {
+    // Never asked: the box holds no refused value.
+    return true;
 }
 
 void BoundDateEdit::keyPressEvent(QKeyEvent* event) {

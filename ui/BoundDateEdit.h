@@ -1,16 +1,14 @@
 #pragma once
 
-#include "ui/BoundField.h"
+#include "ui/BoundEditor.h"
 
 #include <QDateEdit>
-
-class FieldWriter;
 
 // A date picker with a drop-down calendar bound to a date column. An empty
 // (Null) column shows an empty box and stays Null until the user picks a date;
 // Delete or Backspace over the whole date empties it again. Dates run from
 // 1.1.1601 to 31.12.9999.
-class BoundDateEdit : public QDateEdit, public BoundField {
+class BoundDateEdit : public BoundEditor<QDateEdit> {
     Q_OBJECT
 
 public:
@@ -19,11 +17,7 @@ public:
 
     BoundDateEdit(const QString& field, const QString& caption, QWidget* parent = nullptr);
 
-    void setDataSource(Recordset* source) override;
-    Recordset* DataSource() const override;
-    QString DataField() const override;
     void Refresh() override;
-    bool CommitEdit() override;
     bool HasRefusedValue() const override;
     // Whether the box shows no date.
     bool IsNull() const;
@@ -31,6 +25,7 @@ public:
     void EnterDate(const QDate& date);
 
 protected:
+    bool WriteAgain() override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
@@ -38,6 +33,5 @@ private:
     void Edited(const QDate& date);
     void ShowDate(const QVariant& value);
 
-    FieldWriter* writer_;
     bool showing_ = false;
 };

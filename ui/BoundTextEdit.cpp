@@ -1,31 +1,13 @@
 #include "ui/BoundTextEdit.h"
 
-#include "ui/FieldWriter.h"
-
-#include <QFocusEvent>
 #include <QScopedValueRollback>
 
 BoundTextEdit::BoundTextEdit(const QString& field, const QString& caption, QWidget* parent)
-    : QPlainTextEdit(parent), writer_(new FieldWriter(this, field)) {
-    writer_->setCaption(caption);
-    writer_->Refresh = [this] { Refresh(); };
+    : BoundEditor(field, caption, parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the next field, as everywhere else on the page.
     setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &BoundTextEdit::Edited);
-}
-
-void BoundTextEdit::setDataSource(Recordset* source) {
-    writer_->setSource(source);
-    Refresh();
-}
-
-Recordset* BoundTextEdit::DataSource() const {
-    return writer_->Source();
-}
-
-QString BoundTextEdit::DataField() const {
-    return writer_->Field();
 }
 
 void BoundTextEdit::Refresh() {
@@ -44,23 +26,7 @@ void BoundTextEdit::Edited() {
         Refresh();
 }
 
-bool BoundTextEdit::CommitEdit() {
-    if (!writer_->HasInvalidValue())
-        return true;
+bool BoundTextEdit::WriteAgain() {
     Edited();
-    if (!writer_->HasInvalidValue())
-        return true;
-    setFocus();
-    return writer_->ReportInvalid(true);
-}
-
-bool BoundTextEdit::HasRefusedValue() const {
-    return writer_->HasInvalidValue();
-}
-
-void BoundTextEdit::focusOutEvent(QFocusEvent* event) {
-    QPlainTextEdit::focusOutEvent(event);
-    if (writer_->HasInvalidValue() && event->reason() != Qt::PopupFocusReason &&
-        event->reason() != Qt::ActiveWindowFocusReason)
-        writer_->ReportInvalid(false);
+    return !writer_->HasInvalidValue();
 }
