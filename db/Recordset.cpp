@@ -2,48 +2,21 @@
 
 #include "db/Connection.h"
 #include "db/FieldValue.h"
+#include "db/PagedReader.h"
 #include "db/QueryPlanner.h"
+#include "db/RowCollector.h"
 #include "db/RowWriter.h"
+#include "db/UnwrittenRow.h"
 
 #include <QCollator>
-#include <QCoreApplication>
 #include <QPointer>
 #include <algorithm>
-#include <limits>
 #include <optional>
-#include <vector>
 
 namespace {
 
 bool IsDateType(qint32 type) {
     return type == adDate || type == adDBDate || type == adDBTimeStamp;
-}
-
-bool IsTextType(qint32 type) {
-    return type == adVarWChar || type == adLongVarWChar;
-}
-
-// A paged set's pages grow fourfold up to 1024 times its first one: a short
-// first page for the first screen, then few statements for a long read. Each
-// page's statement runs the search again up to where the last one ended, and
-// on a server a search joined to another table reads that table from its
-// start for every page: a read of 100,000 rows in pages of at most 25,600 took
-// half as long again as in one statement. A page of 102,400 rows takes about
-// a third of a second.
-constexpr int PageGrowthShift = 2;
-constexpr int MaxPageGrowthShift = 10;
-
-// Rows of a long result, read to its end, take a while to free (a million
-// rows, a third of a second): when no other set shares them, they are freed
-// once the events waiting now are handled, so that a search run again shows
-// its first rows first. Without an application (a tool) they go at once.
-constexpr qsizetype RowsFreedLater = 10000;
-
-void ReleaseLater(std::shared_ptr<RowStore> store) {
-    if (store && store.use_count() == 1 && store->Rows.size() >= RowsFreedLater &&
-        QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [finished = std::move(store)] {}, Qt::QueuedConnection);
 }
 
 bool HasDirty(const Row& row) {
@@ -55,71 +28,6 @@ void Accept(Row& row) {
     row.Dirty.fill(false);
     row.State = Row::Unchanged;
 }
-
-// A row as it stood before it was written, to be put back should the
-// transaction it was written in roll back: it then counts as unwritten
-// again, with every value that differs from what is stored pending (values
-// written later in the same transaction included).
-struct UnwrittenRow {
-    RowPtr Written;
-    QList<QVariant> Original;
-    QBitArray Dirty;
-    Row::Status State = Row::Unchanged;
-
-    explicit UnwrittenRow(const RowPtr& row)
-        : Written(row), Original(row->Original), Dirty(row->Dirty), State(row->State) {}
-
-    void PutBack() const {
-        Row& row = *Written;
-        row.Original = Original;
-        row.State = State;
-        row.Dirty = Dirty;
-        for (qsizetype i = 0; i < row.Values.size() && i < Original.size(); ++i)
-            if (!FieldValue::Same(row.Values[i], Original[i]))
-                row.Dirty.setBit(i, true);
-    }
-};
-
-// Makes the rows of a query as the engine reads them. They end up in one block
-// that lives while any of them does; Original shares Values and every row
-// shares one cleared Dirty array until it changes, so a row read costs no
-// more than its values.
-class RowCollector : public RowSink {
-public:
-    explicit RowCollector(quint64& nextId) : nextId_(nextId) {}
-
-    void AddColumns(QList<QueryColumn> columns) override {
-        columns_ = std::move(columns);
-        clean_ = QBitArray(columns_.size());
-    }
-
-    void AddRow(QList<QVariant>&& values) override {
-        Row& row = rows_.emplace_back();
-        row.Id = nextId_++;
-        row.Values = std::move(values);
-        row.Original = row.Values;
-        row.Dirty = clean_;
-    }
-
-    const QList<QueryColumn>& Columns() const { return columns_; }
-
-    QList<RowPtr> TakeRows() {
-        QList<RowPtr> rows;
-        if (rows_.empty())
-            return rows;
-        rows.reserve(qsizetype(rows_.size()));
-        const auto block = std::make_shared<std::vector<Row>>(std::move(rows_));
-        for (Row& row : *block)
-            rows.append(RowPtr(block, &row));
-        return rows;
-    }
-
-private:
-    quint64& nextId_;
-    QList<QueryColumn> columns_;
-    QBitArray clean_;
-    std::vector<Row> rows_;
-};
 
 } // namespace
 
@@ -211,108 +119,16 @@ void Recordset::Open() {
 
 QList<RowPtr> Recordset::ReadRows(RowStore& store, Connection& connection) {
     if (store.Pages.PageSize > 0)
-        return ReadPage(store, connection, false);
-    return Fetch(store, connection, store.RunSql, store.BindValues);
-}
-
-QList<RowPtr> Recordset::Fetch(RowStore& store, Connection& connection, const QString& sql,
-                               const QVariantList& values) {
-    RowCollector collector(store.NextId);
-    connection.Engine().Select(connection.Database(), sql, values, collector);
-    const QList<QueryColumn>& columns = collector.Columns();
-    if (columns.size() != store.Fields.size()) {
-        // Nothing known about the columns (or the planner misread them): the
-        // query names and types them, and none of them is written.
-        store.Fields.clear();
-        store.Tables.clear();
-        store.Fields.resize(columns.size());
-    }
-    store.VisibleCount = 0;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        FieldInfo& field = store.Fields[i];
-        if (field.Name.isEmpty())
-            field.Name = columns[i].Name;
-        if (field.Type == adEmpty) {
-            field.Type = FieldValue::TypeOfMetaType(columns[i].Type);
-            field.DefinedSize = FieldValue::FixedSizeOf(field.Type);
-        }
-        if (!field.Hidden)
-            ++store.VisibleCount;
-    }
-    QList<RowPtr> rows = collector.TakeRows();
-    ++store.Generation;
-    return rows;
-}
-
-// The first page (next false) or the one after the last row read. The key
-// breaks ties of the sort field, so a page starts exactly after the row that
-// ended the one before, whatever other programs wrote meanwhile.
-QList<RowPtr> Recordset::ReadPage(RowStore& store, Connection& connection, bool next, bool rest) {
-    Paging& pages = store.Pages;
-    const qint32 size = pages.PageSize
-                        << std::min(next ? pages.PagesRead * PageGrowthShift : 0, MaxPageGrowthShift);
-    QVariantList values = store.BindValues;
-    if (next) {
-        const Row& last = *store.Rows.last();
-        if (pages.SortField >= 0) {
-            // Null orders as empty text (TextOrder); never bound as a null string.
-            const QVariant& text = last.Values[pages.SortField];
-            const QVariant bound = text.isNull() ? QVariant(QStringLiteral("")) : text;
-            values << bound << bound;
-        }
-        values << last.Values[pages.KeyIndex];
-    }
-    if (!rest)
-        values << size;
-    QList<RowPtr> rows =
-        Fetch(store, connection, PageStatement(store, connection.Engine(), next, rest), values);
-    if (pages.KeyIndex < 0) {
-        for (qint32 i = 0; i < store.VisibleCount && pages.KeyIndex < 0; ++i)
-            if (store.Fields[i].Name.compare(pages.KeyField, Qt::CaseInsensitive) == 0)
-                pages.KeyIndex = i;
-        if (pages.KeyIndex < 0)
-            throw DbError(DbError::NoSuchField,
-                          QStringLiteral("Pole '%1' v sadě záznamů není.").arg(pages.KeyField));
-    }
-    pages.PagesRead = next ? pages.PagesRead + 1 : 1;
-    pages.Complete = rest || rows.size() < size;
-    return rows;
-}
-
-QString Recordset::PageStatement(const RowStore& store, const SqlEngine& engine, bool next, bool rest) {
-    const Paging& pages = store.Pages;
-    const QString alias = QStringLiteral("paged.");
-    const QString direction = pages.Descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    const QString comparison = pages.Descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    const QString key = alias + engine.QuoteName(pages.KeyField);
-    QString order = key + direction;
-    QString condition = key + comparison + QLatin1Char('?');
-    if (pages.SortField >= 0) {
-        // The column's name as the statement gave it, quoted: never outside text.
-        // The last row's value takes the same form as the column's (folded
-        // and collated), so that the page goes on exactly where the order does.
-        const QString text = engine.TextOrder(alias + engine.QuoteName(store.Fields[pages.SortField].Name));
-        const QString last = engine.TextOrder(QStringLiteral("?"));
-        order = text + direction + QStringLiteral(", ") + order;
-        condition = QStringLiteral("(%1%2%3 OR (%1 = %3 AND %4))").arg(text, comparison, last, condition);
-    }
-    QString sql = QStringLiteral("SELECT * FROM (") + store.RunSql + QStringLiteral(") paged");
-    if (next)
-        sql += QStringLiteral(" WHERE ") + condition;
-    return sql + QStringLiteral(" ORDER BY ") + order + (rest ? QString() : QStringLiteral(" LIMIT ?"));
+        return PagedReader(store).FirstPage(connection);
+    return RowCollector::Fetch(store, connection, store.RunSql, store.BindValues);
 }
 
 void Recordset::ReadUpTo(qsizetype index) const {
     if (!IsPaged())
         return;
-    RowStore& store = *store_;
-    // Going to the end reads all the remaining rows with one statement: every
-    // page would run the search again up to where the last one ended.
-    const bool rest = index == std::numeric_limits<qsizetype>::max();
-    while (!store.Pages.Complete && store.Rows.size() <= index) {
-        const QList<RowPtr> rows = ReadPage(store, WritingConnection(), !store.Rows.isEmpty(), rest);
-        store.Rows.append(rows);
-    }
+    PagedReader reader(*store_);
+    if (!reader.HasRead(index))
+        reader.ReadUpTo(index, WritingConnection());
 }
 
 void Recordset::setPaging(qint32 PageSize, const QString& KeyField) {
@@ -348,11 +164,10 @@ void Recordset::Close() {
 void Recordset::Reset() {
     if (store_)
         DropEdit();
-    ReleaseLater(std::move(store_)); // leaves store_ empty
+    RowCollector::ReleaseLater(std::move(store_)); // leaves store_ empty
     view_.clear();
     viewGeneration_ = 0;
     current_.reset();
-    beforeAddNew_.reset();
     where_ = Where::Bof;
     position_ = -1;
     sort_.clear();
@@ -361,14 +176,9 @@ void Recordset::Reset() {
 
 // Ends an edit without saving and without notification.
 void Recordset::DropEdit() {
-    if (editMode_ == adEditAdd && current_)
+    if (edit_.IsAdding() && current_)
         RemoveRow(current_);
-    else if (editMode_ == adEditInProgress && current_) {
-        current_->Values = editValues_;
-        current_->Dirty = editDirty_;
-        current_->State = editStatus_;
-    }
-    editMode_ = adEditNone;
+    edit_.Drop(current_.get());
 }
 
 void Recordset::Requery() {
@@ -379,7 +189,6 @@ void Recordset::Requery() {
     Connection& connection = WritingConnection();
     QList<RowPtr> rows = ReadRows(*store_, connection);
     DropEdit();
-    beforeAddNew_.reset();
     store_->Rows = rows;
     store_->DeletedRows.clear();
     current_.reset();
@@ -510,7 +319,7 @@ void Recordset::GoTo(qsizetype index) {
 }
 
 void Recordset::LeaveRow() {
-    if (editMode_ != adEditNone)
+    if (edit_.IsEditing())
         Update();
 }
 
@@ -569,7 +378,7 @@ void Recordset::MoveFirst() {
 void Recordset::MoveLast() {
     RequireOpen();
     LeaveRow();
-    ReadUpTo(std::numeric_limits<qsizetype>::max());
+    ReadUpTo(PagedReader::AllRows);
     SyncView();
     GoTo(view_.isEmpty() ? 0 : view_.size() - 1);
 }
@@ -673,32 +482,14 @@ void Recordset::setSort(const QString& Sort) {
 }
 
 void Recordset::SortPaged(const QString& sort, const QList<SortKey>& keys) {
-    Paging& pages = store_->Pages;
-    qint32 field = -1;
-    bool descending = false;
     if (keys.size() > 1)
         throw DbError(DbError::NotAllowedInContext,
                       QStringLiteral("Sadu záznamů čtenou po stránkách lze řadit jen podle jednoho pole."));
-    if (!keys.isEmpty()) {
-        field = keys.front().Field == pages.KeyIndex ? -1 : keys.front().Field;
-        descending = keys.front().Descending;
-        if (field >= 0 && !IsTextType(store_->Fields[field].Type))
-            throw DbError(
-                DbError::NotAllowedInContext,
-                QStringLiteral("Sadu záznamů čtenou po stránkách lze řadit jen podle textového pole "
-                               "nebo podle klíče."));
-    }
-    if (sort != pages.Sort) {
-        const Paging before = pages;
-        pages.SortField = field;
-        pages.Descending = descending;
-        pages.Sort = sort;
-        try {
-            store_->Rows = ReadPage(*store_, WritingConnection(), false);
-        } catch (const DbError&) {
-            pages = before;
-            throw;
-        }
+    PagedReader reader(*store_);
+    const qint32 field = keys.isEmpty() ? -1 : reader.SortableField(keys.front().Field);
+    if (sort != store_->Pages.Sort) {
+        const bool descending = !keys.isEmpty() && keys.front().Descending;
+        store_->Rows = reader.Reorder(sort, field, descending, WritingConnection());
         current_.reset();
         where_ = Where::Bof;
     }
@@ -728,6 +519,12 @@ bool Recordset::Find(const QString& Column, const QVariant& Value) {
     }
     GoTo(view_.size());
     return false;
+}
+
+// Whether the cursor is still on the row: a WillChangeField handler may have
+// closed or moved the set under us.
+bool Recordset::IsCurrent(const RowPtr& row) const {
+    return store_ && where_ == Where::OnRow && current_ == row;
 }
 
 const RowPtr& Recordset::CurrentRow() const {
@@ -780,6 +577,15 @@ const FieldInfo& Recordset::FieldAt(qint32 index) const {
     return fields[index];
 }
 
+const FieldInfo& Recordset::WritableField(qint32 index) const {
+    const FieldInfo& field = FieldAt(index);
+    if (!store_->InMemory && (field.Table < 0 || store_->Tables[field.Table].KeyFields.isEmpty()))
+        throw DbError(DbError::NotAllowedInMode,
+                      QStringLiteral("Pole '%1' nelze měnit: nepochází z tabulky, do které lze zapisovat.")
+                          .arg(field.Name));
+    return field;
+}
+
 QVariant Recordset::ReadField(qint32 index) const {
     const RowPtr& row = CurrentRow();
     return FieldValue::ToRead(row->Values[index], FieldAt(index).Type);
@@ -824,23 +630,12 @@ void Recordset::AppendField(const QString& name, qint32 type, qint32 definedSize
 
 bool Recordset::SetFieldValue(qint32 index, const QVariant& value) {
     RequireWritable();
-    const FieldInfo field = FieldAt(index);
-    if (!store_->InMemory && (field.Table < 0 || store_->Tables[field.Table].KeyFields.isEmpty()))
-        throw DbError(DbError::NotAllowedInMode,
-                      QStringLiteral("Pole '%1' nelze měnit: nepochází z tabulky, do které lze zapisovat.")
-                          .arg(field.Name));
+    const FieldInfo field = WritableField(index); // a copy: a handler may close the set
     const RowPtr row = CurrentRow();
-    const QVariant stored = FieldValue::ToStored(value, field.Type, field.DefinedSize, field.Name);
-    if (FieldValue::Same(stored, row->Values[index])) {
-        MarkGiven(*row, index);
-        return true;
-    }
-    bool cancel = false;
-    emit WillChangeField(field.Name, FieldValue::ToRead(stored, field.Type), cancel);
-    // The handler may have refused, or closed or moved the set under us.
-    if (cancel || !store_ || where_ != Where::OnRow || current_ != row)
+    const FieldChange change{index, FieldValue::ToStored(value, field.Type, field.DefinedSize, field.Name)};
+    if (EditBuffer::Alters(*row, change) && !(HandlersAllow(field, change) && IsCurrent(row)))
         return false;
-    ApplyValue(index, stored);
+    ApplyChange(*row, change);
     return true;
 }
 
@@ -850,62 +645,39 @@ void Recordset::SetFieldValues(const QStringList& names, const QVariantList& val
                       QStringLiteral("Počet názvů polí neodpovídá počtu hodnot."));
     RequireWritable();
     const RowPtr row = CurrentRow();
-    QList<qint32> indexes;
-    QList<QVariant> stored;
+    QList<FieldChange> changes;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const qint32 index = FieldIndex(names[i]);
-        const FieldInfo& field = FieldAt(index);
-        if (!store_->InMemory && (field.Table < 0 || store_->Tables[field.Table].KeyFields.isEmpty()))
-            throw DbError(
-                DbError::NotAllowedInMode,
-                QStringLiteral("Pole '%1' nelze měnit: nepochází z tabulky, do které lze zapisovat.")
-                    .arg(field.Name));
-        indexes.append(index);
-        stored.append(FieldValue::ToStored(values[i], field.Type, field.DefinedSize, field.Name));
+        const FieldInfo& field = WritableField(index);
+        changes.append({index, FieldValue::ToStored(values[i], field.Type, field.DefinedSize, field.Name)});
     }
     // Every handler is asked before anything changes, so that a refusal leaves
     // the whole row as it was.
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-        if (FieldValue::Same(stored[i], row->Values[indexes[i]]))
+    for (const FieldChange& change : std::as_const(changes)) {
+        if (!EditBuffer::Alters(*row, change))
             continue;
-        const FieldInfo& field = FieldAt(indexes[i]);
-        bool cancel = false;
-        emit WillChangeField(field.Name, FieldValue::ToRead(stored[i], field.Type), cancel);
-        if (cancel)
+        const FieldInfo field = FieldAt(change.Index); // a copy: a handler may close the set
+        if (!HandlersAllow(field, change))
             throw DbError(DbError::OperationCancelled,
                           QStringLiteral("Změna pole '%1' byla odmítnuta.").arg(field.Name));
-        if (!store_ || where_ != Where::OnRow || current_ != row)
+        if (!IsCurrent(row))
             throw DbError(DbError::NotAllowedInContext,
                           QStringLiteral("Sada záznamů se během změny pole '%1' přesunula nebo zavřela.")
                               .arg(field.Name));
     }
-    for (qsizetype i = 0; i < indexes.size(); ++i) {
-        if (FieldValue::Same(stored[i], row->Values[indexes[i]]))
-            MarkGiven(*row, indexes[i]);
-        else
-            ApplyValue(indexes[i], stored[i]);
-    }
+    for (const FieldChange& change : std::as_const(changes))
+        ApplyChange(*row, change);
 }
 
-// A new row stores exactly what it was given: a Null set on purpose is written
-// as Null instead of leaving the column to its default.
-void Recordset::MarkGiven(Row& row, qint32 index) {
-    if (row.State == Row::New)
-        row.Dirty.setBit(index, true);
+// Asks the WillChangeField handlers; false when one of them refused.
+bool Recordset::HandlersAllow(const FieldInfo& field, const FieldChange& change) {
+    bool cancel = false;
+    emit WillChangeField(field.Name, FieldValue::ToRead(change.Stored, field.Type), cancel);
+    return !cancel;
 }
 
-void Recordset::ApplyValue(qint32 index, const QVariant& stored) {
-    Row& row = *current_;
-    const bool firstChange = editMode_ == adEditNone;
-    if (firstChange) {
-        editValues_ = row.Values;
-        editDirty_ = row.Dirty;
-        editStatus_ = row.State;
-        editMode_ = adEditInProgress;
-    }
-    row.Values[index] = stored;
-    row.Dirty.setBit(index, row.State == Row::New || !FieldValue::Same(stored, row.Original[index]));
-    if (firstChange)
+void Recordset::ApplyChange(Row& row, const FieldChange& change) {
+    if (edit_.Apply(row, change))
         emit RecordChangeComplete(adRsnFirstChange, 1);
 }
 
@@ -915,15 +687,11 @@ void Recordset::AddNew() {
         RowWriter(*store_, WritingConnection()).RequireWritableTable();
     LeaveRow();
     SyncView();
-    beforeAddNew_ = where_ == Where::OnRow ? current_ : RowPtr();
     RowPtr row = store_->MakeRow();
     row->State = Row::New;
     store_->Rows.append(row);
     ++store_->Generation;
-    editValues_ = row->Values;
-    editDirty_ = row->Dirty;
-    editStatus_ = Row::New;
-    editMode_ = adEditAdd;
+    edit_.BeginAddNew(*row, where_ == Where::OnRow ? current_ : RowPtr());
     current_ = row;
     where_ = Where::OnRow;
     if (sortKeys_.isEmpty()) {
@@ -946,7 +714,7 @@ void Recordset::AddNew(const QStringList& Names, const QVariantList& Values) {
         Update();
     } catch (const DbError&) {
         // Saved at once or not at all: a failed row does not stay behind.
-        if (store_ && editMode_ == adEditAdd)
+        if (store_ && edit_.IsAdding())
             CancelUpdate();
         throw;
     }
@@ -972,43 +740,36 @@ void Recordset::SaveRow(Row& row) {
 
 void Recordset::Update() {
     RequireOpen();
-    if (editMode_ == adEditNone)
+    if (!edit_.IsEditing())
         return;
     KeepEditForRollback();
     SaveRow(*current_);
-    editMode_ = adEditNone;
-    beforeAddNew_.reset();
+    edit_.End();
     emit RecordChangeComplete(adRsnUpdate, 1);
 }
 
-// A row written in a transaction that then rolls back is the edit it was:
-// the cursor is back on it with the edit running, so that the next Update
-// writes it again and CancelUpdate still returns to what is stored.
 void Recordset::KeepEditForRollback() {
     if (store_->InMemory || store_->LockType == adLockBatchOptimistic)
         return;
     Connection& connection = WritingConnection();
     if (!connection.InTransaction())
         return;
-    connection.OnRollback([self = QPointer<Recordset>(this), store = std::weak_ptr<RowStore>(store_),
-                           kept = UnwrittenRow(current_), mode = editMode_, values = editValues_,
-                           dirty = editDirty_, status = editStatus_] {
-        const std::shared_ptr<RowStore> owner = store.lock();
-        if (!owner || !owner->Rows.contains(kept.Written))
-            return; // read again since: the catalogue's rows stand
-        kept.PutBack();
-        if (!self || self->store_ != owner || self->editMode_ != adEditNone)
-            return;
-        self->SyncView();
-        const qsizetype index = self->view_.indexOf(kept.Written);
-        if (index < 0)
-            return;
-        self->GoTo(index);
-        self->editMode_ = mode;
-        self->editValues_ = values;
-        self->editDirty_ = dirty;
-        self->editStatus_ = status;
-    });
+    edit_.KeepForRollback(
+        connection, store_, current_,
+        [self = QPointer<Recordset>(this)](const std::shared_ptr<RowStore>& store, const RowPtr& row) {
+            return self ? self->ReturnToRow(store, row) : nullptr;
+        });
+}
+
+EditBuffer* Recordset::ReturnToRow(const std::shared_ptr<RowStore>& store, const RowPtr& row) {
+    if (store_ != store || edit_.IsEditing())
+        return nullptr;
+    SyncView();
+    const qsizetype index = view_.indexOf(row);
+    if (index < 0)
+        return nullptr;
+    GoTo(index);
+    return &edit_;
 }
 
 void Recordset::Update(const QStringList& Names, const QVariantList& Values) {
@@ -1018,13 +779,13 @@ void Recordset::Update(const QStringList& Names, const QVariantList& Values) {
 
 void Recordset::CancelUpdate() {
     RequireOpen();
-    if (editMode_ == adEditNone)
+    if (!edit_.IsEditing())
         return;
-    if (editMode_ == adEditAdd) {
+    if (edit_.IsAdding()) {
+        const RowPtr before = edit_.RowBeforeAddNew();
         DropEdit();
-        current_ = beforeAddNew_ && store_->Rows.contains(beforeAddNew_) ? beforeAddNew_ : RowPtr();
+        current_ = before && store_->Rows.contains(before) ? before : RowPtr();
         where_ = current_ ? Where::OnRow : Where::Eof;
-        beforeAddNew_.reset();
         SyncView();
         emit RecordChangeComplete(adRsnUndoAddNew, 1);
         return;
@@ -1041,7 +802,7 @@ void Recordset::RemoveRow(const RowPtr& row) {
 void Recordset::Delete() {
     RequireWritable();
     const RowPtr row = CurrentRow();
-    if (editMode_ == adEditAdd) {
+    if (edit_.IsAdding()) {
         DropEdit();
     } else {
         DropEdit();
@@ -1070,7 +831,6 @@ void Recordset::Delete() {
             RemoveRow(row);
         }
     }
-    beforeAddNew_.reset();
     current_ = row;
     where_ = Where::OnDeleted;
     emit RecordChangeComplete(adRsnDelete, 1);
@@ -1105,7 +865,7 @@ void Recordset::UpdateBatch() {
     const auto keepWrite = [&connection, store = std::weak_ptr<RowStore>(store_)](const RowPtr& row) {
         connection.OnRollback([store, kept = UnwrittenRow(row)] {
             if (const std::shared_ptr<RowStore> owner = store.lock();
-                owner && owner->Rows.contains(kept.Written))
+                owner && owner->Rows.contains(kept.Written()))
                 kept.PutBack();
         });
     };
@@ -1145,7 +905,6 @@ void Recordset::UpdateBatch() {
 void Recordset::CancelBatch() {
     RequireOpen();
     DropEdit();
-    beforeAddNew_.reset();
     qint32 restored = 0;
     const QList<RowPtr> rows = store_->Rows;
     for (const RowPtr& row : rows) {
@@ -1177,7 +936,7 @@ void Recordset::CancelBatch() {
 
 bool Recordset::HasPendingChanges() const {
     RequireOpen();
-    if (editMode_ != adEditNone || !store_->DeletedRows.isEmpty())
+    if (edit_.IsEditing() || !store_->DeletedRows.isEmpty())
         return true;
     return std::any_of(store_->Rows.cbegin(), store_->Rows.cend(),
                        [](const RowPtr& row) { return row->State != Row::Unchanged; });

@@ -2,6 +2,7 @@
 
 #include "db/DbEnums.h"
 #include "db/DbError.h"
+#include "db/EditBuffer.h"
 #include "db/FieldCollection.h"
 #include "db/RowStore.h"
 
@@ -11,7 +12,6 @@
 #include <memory>
 
 class Connection;
-class SqlEngine;
 
 // The rows of a query (or of an in-memory list) with a cursor over them, and
 // the way every part of the program reads and writes the catalogue.
@@ -128,7 +128,7 @@ public:
     void setLockType(LockTypeEnum LockType);
     QString Source() const;
     Connection* ActiveConnection() const;
-    EditModeEnum EditMode() const { return editMode_; }
+    EditModeEnum EditMode() const { return edit_.Mode(); }
 
     // --- Position -----------------------------------------------------------
     bool IsEOF() const;
@@ -218,21 +218,19 @@ private:
     void SyncView() const;
     void GoTo(qsizetype index);
     void LeaveRow();
+    bool IsCurrent(const RowPtr& row) const;
     const RowPtr& CurrentRow() const;
     qint32 FieldIndex(const QString& name) const;
     qint32 VisibleFieldIndex(qint32 index) const;
     const FieldInfo& FieldAt(qint32 index) const;
+    const FieldInfo& WritableField(qint32 index) const;
     QVariant ReadField(qint32 index) const;
     QVariant ReadOriginal(qint32 index) const;
     bool SetFieldValue(qint32 index, const QVariant& value);
     void SetFieldValues(const QStringList& names, const QVariantList& values);
-    void ApplyValue(qint32 index, const QVariant& stored);
-    static void MarkGiven(Row& row, qint32 index);
+    bool HandlersAllow(const FieldInfo& field, const FieldChange& change);
+    void ApplyChange(Row& row, const FieldChange& change);
     void AppendField(const QString& name, qint32 type, qint32 definedSize);
-    static QList<RowPtr> Fetch(RowStore& store, Connection& connection, const QString& sql,
-                               const QVariantList& values);
-    static QList<RowPtr> ReadPage(RowStore& store, Connection& connection, bool next, bool rest = false);
-    static QString PageStatement(const RowStore& store, const SqlEngine& engine, bool next, bool rest);
     static QList<RowPtr> ReadRows(RowStore& store, Connection& connection);
     bool IsPaged() const { return store_ && store_->Pages.PageSize > 0; }
     void ReadUpTo(qsizetype index) const;
@@ -241,6 +239,7 @@ private:
     void DropEdit();
     void SaveRow(Row& row);
     void KeepEditForRollback();
+    EditBuffer* ReturnToRow(const std::shared_ptr<RowStore>& store, const RowPtr& row);
     void RemoveRow(const RowPtr& row);
     void Reset();
     Connection& WritingConnection() const;
@@ -259,11 +258,7 @@ private:
     mutable Where where_ = Where::Bof;
     mutable RowPtr current_;
 
-    EditModeEnum editMode_ = adEditNone;
-    QList<QVariant> editValues_; // values before the edit
-    QBitArray editDirty_;
-    Row::Status editStatus_ = Row::Unchanged;
-    RowPtr beforeAddNew_;
+    EditBuffer edit_;
 
     QString sort_;
     QList<SortKey> sortKeys_;
