@@ -2,18 +2,19 @@
 #
 # Fails, naming the file and the line, on every #include "folder/..." of the
 # program that points up or sideways against the order of its floors:
-#   db, jet < base < catalog < sysdb < codelists < records < ui < app
+#   db, jet < base < catalog, exchange < sysdb < codelists < records < ui < app
 # (the tool lumiskop-catalog stands on catalog). A file may include its own
 # folder and any floor below it.
 if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source folder> -P CheckIncludeOrder.cmake")
 endif()
 
-set(floors db jet base catalog tools sysdb codelists records ui app)
+set(floors db jet base catalog exchange tools sysdb codelists records ui app)
 set(rank_db 0)
 set(rank_jet 0)
 set(rank_base 1)
 set(rank_catalog 2)
+set(rank_exchange 2)
 set(rank_tools 3)
 set(rank_sysdb 4)
 set(rank_codelists 5)

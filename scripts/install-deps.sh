@@ -11,6 +11,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev libqt6sql6-sqlite qt6-tr
           libqt6sql6-psql postgresql
           # A test stops and continues its private server's processes (pkill).
           procps
+          # Coordinates of the published extents (PROJ and its database).
+          libproj-dev proj-data
           # The import of old Access catalogues.
           mdbtools-dev
           # Packaging and its tests: the Debian package and its checker, the validators of
