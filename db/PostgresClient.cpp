@@ -183,15 +183,19 @@ Parameter ParameterOf(const QVariant& value) {
 
 } // namespace
 
-PGconn* PostgresClient::IdleHandle(const QSqlDatabase& db) {
+PGconn* PostgresClient::Handle(const QSqlDatabase& db) {
     const QSqlDriver* driver = db.driver();
-    if (driver == nullptr)
+    if (driver == nullptr || !db.isOpen())
         return nullptr;
     const QVariant handle = driver->handle();
     // The driver names the type after libpq's struct.
     if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
         return nullptr;
-    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+PGconn* PostgresClient::IdleHandle(const QSqlDatabase& db) {
+    PGconn* connection = Handle(db);
     if (connection == nullptr || PQstatus(connection) != CONNECTION_OK ||
         PQtransactionStatus(connection) == PQTRANS_ACTIVE)
         return nullptr;

@@ -26,6 +26,9 @@ public:
     // driver, or while the driver still reads a query of its own on it (the
     // session takes one command at a time).
     static PGconn* IdleHandle(const QSqlDatabase& db);
+    // The libpq session behind an open QPSQL database in whatever state it
+    // is; null for another driver or a closed database.
+    static PGconn* Handle(const QSqlDatabase& db);
 
     // The statement with its "?" placeholders outside quotes as "$1", "$2", ...
     static QString Numbered(const QString& sql);

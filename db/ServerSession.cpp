@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QScopeGuard>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <libpq-fe.h>
@@ -45,16 +44,6 @@ bool IsLockFailure(const QString& state) {
 bool IsSessionEnd(const QString& state) {
     return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
            state == QLatin1String("57P02") || state == QLatin1String("57P03");
-}
-
-PGconn* HandleOf(const QSqlDatabase& db) {
-    const QSqlDriver* driver = db.driver();
-    if (driver == nullptr || !db.isOpen())
-        return nullptr;
-    const QVariant handle = driver->handle();
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 // The first line of libpq's text about a failed connection, without its
@@ -216,7 +205,7 @@ void ServerSession::ReadSessionState() {
 // end of the line) waiting in the socket: reading them without waiting tells
 // that it is gone before a statement is sent.
 PGconn* ServerSession::LiveHandle(const QString& whatFailed) {
-    PGconn* handle = lost_ ? nullptr : HandleOf(Database());
+    PGconn* handle = lost_ ? nullptr : PostgresClient::Handle(Database());
     if (handle != nullptr && PQstatus(handle) == CONNECTION_OK) {
         if (PQtransactionStatus(handle) == PQTRANS_ACTIVE)
             return nullptr; // the driver still reads a query of its own
@@ -228,7 +217,7 @@ PGconn* ServerSession::LiveHandle(const QString& whatFailed) {
     if (inTransaction_)
         FailLost(whatFailed, QString());
     Renew(whatFailed);
-    return HandleOf(Database());
+    return PostgresClient::Handle(Database());
 }
 
 PGresult* ServerSession::Run(const QByteArray& statement, const QVariantList& values,
@@ -314,7 +303,7 @@ std::optional<DbError> ServerSession::TransactionFailure() const {
         return std::nullopt;
     if (brokenBy_)
         return brokenBy_;
-    PGconn* handle = lost_ ? nullptr : HandleOf(Database());
+    PGconn* handle = lost_ ? nullptr : PostgresClient::Handle(Database());
     if (handle != nullptr && PQtransactionStatus(handle) == PQTRANS_INERROR)
         return firstFailure_ ? firstFailure_
                              : DbError(DbError::EngineFailure,
